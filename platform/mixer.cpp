@@ -1,0 +1,65 @@
+// Platform: band-limited resampling and the channel mixer.
+#include "mixer.h"
+
+#include <samplerate.h>
+
+#include <algorithm>
+
+namespace platform {
+
+std::vector<float> Resample(const std::vector<float>& in, double inRate, double outRate)
+{
+    if (in.empty() || inRate <= 0 || outRate <= 0) return {};
+    const double ratio = outRate / inRate;
+    const size_t outFrames = static_cast<size_t>(static_cast<double>(in.size()) * ratio) + 1;
+    std::vector<float> out(outFrames, 0.0f);
+    // The converter takes ratios up to 256 either way. Pitched further up than that, every
+    // audible frequency lies above the output's Nyquist limit: the result is silence.
+    if (ratio < 1.0 / 256.0) return out;
+    SRC_DATA data{};
+    data.data_in = in.data();
+    data.input_frames = static_cast<long>(in.size());
+    data.data_out = out.data();
+    data.output_frames = static_cast<long>(out.size());
+    data.src_ratio = std::min(ratio, 256.0);
+    if (src_simple(&data, SRC_SINC_FASTEST, 1) != 0) return {};
+    out.resize(static_cast<size_t>(data.output_frames_gen));
+    return out;
+}
+
+void Mixer::Start(int channel, SampleBuffer buffer)
+{
+    if (!buffer || buffer->empty()) return;
+    channels_.push_back(Channel{channel, std::move(buffer), 0.0});
+}
+
+void Mixer::Replace(int channel, SampleBuffer buffer)
+{
+    if (!buffer || buffer->empty()) return;
+    for (Channel& c : channels_) {
+        if (c.id != channel) continue;
+        c.position = c.position * static_cast<double>(buffer->size()) / c.buffer->size();
+        c.buffer = std::move(buffer);
+        return;
+    }
+}
+
+void Mixer::Mix(float* out, int frames)
+{
+    std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
+    for (Channel& c : channels_) {
+        const std::vector<float>& s = *c.buffer;
+        size_t pos = static_cast<size_t>(c.position);
+        for (int i = 0; i < frames && pos < s.size(); ++i, ++pos) {
+            out[2 * i] += s[pos];
+            out[2 * i + 1] += s[pos];
+        }
+        c.position = static_cast<double>(pos);
+    }
+    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    channels_.erase(std::remove_if(channels_.begin(), channels_.end(),
+                                   [](const Channel& c) { return c.position >= c.buffer->size(); }),
+                    channels_.end());
+}
+
+}  // namespace platform

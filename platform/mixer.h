@@ -1,0 +1,37 @@
+// Platform: the software mixer behind the audio callback, free of SDL so that tests can run it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+using SampleBuffer = std::shared_ptr<const std::vector<float>>;
+
+// Resamples mono samples from inRate to outRate with a band-limited converter, so that content
+// above the output's Nyquist frequency is removed rather than folded back.
+std::vector<float> Resample(const std::vector<float>& in, double inRate, double outRate);
+
+// Sums any number of channels, each a mono buffer already at the output rate, into stereo
+// float frames. Channels that reach their end are freed. Not thread-safe: the caller holds
+// the audio lock around every call.
+class Mixer {
+public:
+    // Starts a buffer from its beginning on the given channel.
+    void Start(int channel, SampleBuffer buffer);
+    // Swaps a playing channel's buffer for the same sound at another rate, keeping its place.
+    void Replace(int channel, SampleBuffer buffer);
+    // Writes `frames` stereo frames (interleaved left, right), sums clipped to -1..1.
+    void Mix(float* out, int frames);
+    int ChannelsPlaying() const { return static_cast<int>(channels_.size()); }
+
+private:
+    struct Channel {
+        int id;
+        SampleBuffer buffer;
+        double position;
+    };
+    std::vector<Channel> channels_;
+};
+
+}  // namespace platform

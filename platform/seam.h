@@ -1,0 +1,55 @@
+// Platform: the test seam. Tests take time, keys and output from here instead of the real world;
+// everything else runs the same code as the game.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class Sound;
+
+namespace seam {
+
+// From now on the clock stands still at `start` until set or advanced; Delay advances it at
+// once instead of sleeping.
+void UseManualClock(int32_t start);
+void SetClock(int32_t now);
+void AdvanceClock(int32_t ms);
+
+// Scripted input: each event becomes visible to the key queries once the clock reaches `at`,
+// and is then taken in exactly as a window event would be.
+void ScriptKey(int32_t at, int key, bool down);
+void ScriptPress(int32_t at, int key);  // down then up at the same moment
+void ScriptFocusChange(int32_t at);
+// Called once per frame of the real program cycle (after presenting), so that a test can
+// steer a whole run: move the clock, queue keys, look at the state.
+void SetFrameHook(void (*hook)());
+
+// OpenDisplay makes a 640 x 480 software canvas instead of a window, and sound goes to a
+// recorder instead of a device.
+void UseHeadless();
+// The canvas as drawn so far, and as it was at the last Present. Pixels are 0xAARRGGBB.
+uint32_t Pixel(int x, int y);
+const std::vector<uint32_t>& LastPresented();
+int PresentCount();
+// Writes the last presented frame as a PNG (for screenshots); false on failure.
+bool SavePresentedPng(const char* path);
+
+struct SoundStart {
+    const Sound* sound;
+    int channel;
+    float rate;
+};
+const std::vector<SoundStart>& SoundStarts();
+void ClearSoundLog();
+// Keeps started sounds in the mixer so that MixSound can render them (off by default, so that a
+// long headless run does not pile up channels that nobody plays).
+void CaptureAudio(bool on, int outputRate = 48000);
+void MixSound(float* stereo, int frames);
+
+// Back to the real world: manual clock, script, headless mode and logs are all dropped.
+void Reset();
+
+}  // namespace seam
+}  // namespace platform

@@ -1,0 +1,189 @@
+// Platform: WAV decoding through SDL, the audio device, and starting sounds on channels.
+#include "sound.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "catalogue.h"
+#include "internal.h"
+#include "mixer.h"
+#include "seam.h"
+
+namespace platform {
+namespace {
+
+struct RecentStart {
+    int channel = 0;
+    int rate = 0;
+    std::shared_ptr<const std::vector<float>> samples;
+};
+
+struct Audio {
+    SDL_AudioDeviceID device = 0;
+    bool capture = false;  // headless tests that render the mix themselves
+    int outputRate = 48000;
+    Mixer mixer;
+    int nextChannel = 1;
+    // Rate changes follow their start closely; the last few starts are enough to find them.
+    std::array<RecentStart, 64> recent;
+    // Each (sound, playback rate) is resampled once.
+    std::map<std::pair<const void*, float>, SampleBuffer> prepared;
+    std::vector<seam::SoundStart> log;
+} audio;
+
+void Callback(void*, Uint8* stream, int len) noexcept
+{
+    audio.mixer.Mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+}
+
+bool Mixing() { return audio.device != 0 || audio.capture; }
+
+// Runs a change to the mixer under the audio lock, which the callback holds while it mixes.
+template <typename F>
+void WithMixer(F change)
+{
+    if (audio.device) SDL_LockAudioDevice(audio.device);
+    change(audio.mixer);
+    if (audio.device) SDL_UnlockAudioDevice(audio.device);
+}
+
+SampleBuffer Prepared(const std::shared_ptr<const std::vector<float>>& samples, int rate, float multiple)
+{
+    const auto key = std::make_pair(static_cast<const void*>(samples.get()), multiple);
+    auto it = audio.prepared.find(key);
+    if (it != audio.prepared.end()) return it->second;
+    if (audio.prepared.size() >= 256) audio.prepared.clear();
+    auto buffer = std::make_shared<const std::vector<float>>(
+        Resample(*samples, static_cast<double>(rate) * multiple, audio.outputRate));
+    audio.prepared.emplace(key, buffer);
+    return buffer;
+}
+
+}  // namespace
+
+namespace internal {
+
+void OpenAudio()
+{
+    CloseAudio();
+    if (Seam().headless) return;
+    // No sound device is no reason to stop: the game then runs silent.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 512;
+    want.callback = Callback;
+    audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!audio.device) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    audio.outputRate = have.freq;
+    SDL_PauseAudioDevice(audio.device, 0);
+}
+
+void CloseAudio()
+{
+    if (audio.device) {
+        SDL_CloseAudioDevice(audio.device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    audio.device = 0;
+    audio.mixer = Mixer{};
+    audio.prepared.clear();
+    audio.recent = {};
+}
+
+}  // namespace internal
+
+std::unique_ptr<Sound> DecodeWav(const unsigned char* bytes, size_t size)
+{
+    if (!bytes || size == 0 || size > 0x7fffffff) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!rw) return nullptr;
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) return nullptr;
+    std::unique_ptr<Sound> sound;
+    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    SDL_AudioCVT cvt;
+    if (frameBytes > 0 && spec.freq > 0 &&
+        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq) >= 0) {
+        const Uint32 whole = length / frameBytes * frameBytes;  // whole sample frames only
+        std::vector<Uint8> work(static_cast<size_t>(whole) * (cvt.len_mult > 0 ? cvt.len_mult : 1));
+        if (whole > 0) std::memcpy(work.data(), data, whole);
+        cvt.buf = work.data();
+        cvt.len = static_cast<int>(whole);
+        if (whole == 0 || SDL_ConvertAudio(&cvt) == 0) {
+            auto samples = std::make_shared<std::vector<float>>(cvt.len_cvt / sizeof(float));
+            if (!samples->empty()) std::memcpy(samples->data(), work.data(), samples->size() * sizeof(float));
+            sound = std::make_unique<Sound>();
+            sound->rate = spec.freq;
+            sound->samples = std::move(samples);
+        }
+    }
+    SDL_FreeWAV(data);
+    return sound;
+}
+
+std::unique_ptr<Sound> LoadSound(const std::string& name, int)
+{
+    const AssetBytes file = FindAsset(name);
+    if (!file.bytes || file.size <= 0) return nullptr;
+    return DecodeWav(file.bytes, static_cast<size_t>(file.size));
+}
+
+int PlaySound(const Sound& sound)
+{
+    const int channel = audio.nextChannel;
+    audio.nextChannel = audio.nextChannel == INT32_MAX ? 1 : audio.nextChannel + 1;
+    audio.recent[channel % audio.recent.size()] = RecentStart{channel, sound.rate, sound.samples};
+    if (internal::Seam().headless) audio.log.push_back({&sound, channel, 1.0f});
+    if (Mixing() && sound.samples) {
+        auto buffer = Prepared(sound.samples, sound.rate, 1.0f);
+        WithMixer([&](Mixer& m) { m.Start(channel, std::move(buffer)); });
+    }
+    return channel;
+}
+
+void SetChannelRate(int channel, float rate)
+{
+    if (!(rate > 0)) return;
+    const RecentStart& r = audio.recent[static_cast<size_t>(channel) % audio.recent.size()];
+    if (channel <= 0 || r.channel != channel || !r.samples) return;
+    for (auto it = audio.log.rbegin(); it != audio.log.rend(); ++it) {
+        if (it->channel == channel) {
+            it->rate = rate;
+            break;
+        }
+    }
+    if (!Mixing()) return;
+    auto buffer = Prepared(r.samples, r.rate, rate);
+    WithMixer([&](Mixer& m) { m.Replace(channel, std::move(buffer)); });
+}
+
+namespace seam {
+
+const std::vector<SoundStart>& SoundStarts() { return audio.log; }
+void ClearSoundLog() { audio.log.clear(); }
+
+void CaptureAudio(bool on, int outputRate)
+{
+    audio.capture = on;
+    if (audio.device) return;  // a real device decides its own rate
+    audio.outputRate = outputRate;
+    audio.mixer = Mixer{};
+    audio.prepared.clear();
+}
+
+void MixSound(float* stereo, int frames) { WithMixer([&](Mixer& m) { m.Mix(stereo, frames); }); }
+
+}  // namespace seam
+}  // namespace platform

@@ -1,0 +1,125 @@
+// Platform: start-up, clock, sleeping and the random generator.
+#include "system.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "input.h"
+#include "internal.h"
+#include "seam.h"
+#include "video.h"
+
+namespace platform {
+namespace {
+
+uint64_t startTicks = 0;
+bool started = false;
+
+// PCG32: small, fast and the same on every machine, so seeded runs replay exactly.
+struct Pcg32 {
+    uint64_t state = 0x853c49e6748fea9bULL;
+    uint64_t inc = 0xda3e39cb94b95bdbULL;
+    uint32_t Next()
+    {
+        const uint64_t old = state;
+        state = old * 6364136223846793005ULL + inc;
+        const uint32_t xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
+        const uint32_t rot = static_cast<uint32_t>(old >> 59u);
+        return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
+    }
+} rng;
+
+}  // namespace
+
+namespace internal {
+SeamState& Seam()
+{
+    static SeamState state;
+    return state;
+}
+}  // namespace internal
+
+void Init()
+{
+    if (started) return;
+    // Ctrl+C in a terminal should end the game like any program, not become a close request.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    startTicks = SDL_GetTicks64();
+    started = true;
+    internal::OpenAudio();
+}
+
+void Shutdown()
+{
+    CloseDisplay();
+    internal::CloseAudio();
+    FlushKeys();
+    if (started) SDL_Quit();
+    started = false;
+}
+
+int32_t Millisecs()
+{
+    const auto& seam = internal::Seam();
+    if (seam.manualClock) return seam.manualNow;
+    return static_cast<int32_t>(static_cast<uint32_t>(SDL_GetTicks64() - startTicks));
+}
+
+void Delay(int ms)
+{
+    if (ms <= 0) return;
+    auto& seam = internal::Seam();
+    if (seam.manualClock) {
+        seam.manualNow = ClockAdd(seam.manualNow, ms);
+        return;
+    }
+    SDL_Delay(static_cast<Uint32>(ms));
+}
+
+void SeedRnd(int32_t seed)
+{
+    rng = Pcg32{};
+    rng.state = 0;
+    rng.Next();
+    rng.state += static_cast<uint32_t>(seed);
+    rng.Next();
+}
+
+int Rand(int a, int b)
+{
+    const int lo = std::min(a, b);
+    const int hi = std::max(a, b);
+    const uint32_t span = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u;
+    if (span == 0) return static_cast<int>(rng.Next());  // the whole 32-bit range
+    // Reject the few values that would make the low end more likely than the high end.
+    const uint32_t threshold = (0u - span) % span;
+    uint32_t r = rng.Next();
+    while (r < threshold) r = rng.Next();
+    return static_cast<int>(static_cast<uint32_t>(lo) + r % span);
+}
+
+namespace seam {
+
+void UseManualClock(int32_t start)
+{
+    internal::Seam().manualClock = true;
+    internal::Seam().manualNow = start;
+}
+void SetClock(int32_t now) { internal::Seam().manualNow = now; }
+void AdvanceClock(int32_t ms) { internal::Seam().manualNow = ClockAdd(internal::Seam().manualNow, ms); }
+void SetFrameHook(void (*hook)()) { internal::Seam().frameHook = hook; }
+
+void Reset()
+{
+    Shutdown();
+    internal::DropScript();
+    internal::ResetVideoSeam();
+    ClearSoundLog();
+    CaptureAudio(false);
+    internal::Seam() = internal::SeamState{};
+}
+
+}  // namespace seam
+}  // namespace platform
