@@ -1,0 +1,185 @@
+// Asset generator: reads the pixel-art sources and lays out the character and shell sheets.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tool.h"
+
+namespace assetgen {
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, int line, const std::string& what)
+{
+    std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), line, what.c_str());
+    std::exit(1);
+}
+
+// The three tones of each shell colour, from light to dark.
+const Rgb kTones[4][3] = {
+    {{238, 53, 49}, {213, 50, 46}, {139, 35, 33}},
+    {{53, 175, 39}, {47, 147, 36}, {39, 114, 31}},
+    {{42, 95, 185}, {37, 80, 150}, {32, 63, 115}},
+    {{241, 157, 31}, {221, 144, 30}, {217, 111, 40}},
+};
+
+Rgb Mix(Rgb a, Rgb b, float t)
+{
+    auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t + 0.5f); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
+}
+
+// Each colour also wears its own pattern on the main tone of a shell, so that colour is never
+// the only way to tell them apart: red stripes, green spots, blue bands, orange chequers.
+Rgb Patterned(int colour, int x, int y)
+{
+    const Rgb main = kTones[colour - 1][0];
+    switch (colour) {
+        case 1: return (x + y) % 4 == 0 ? kTones[0][2] : main;
+        case 2: return (x % 3 == 1 && y % 3 == 1) ? Mix(main, {255, 255, 255}, 0.6f) : main;
+        case 3: return y % 3 == 0 ? kTones[2][2] : main;
+        default: return ((x / 2 + y / 2) % 2 == 0) ? kTones[3][2] : main;
+    }
+}
+
+const Grid& Need(const ArtSource& art, const std::string& name)
+{
+    auto it = art.grids.find(name);
+    if (it == art.grids.end()) Fail("art", 0, "no grid named " + name);
+    return it->second;
+}
+
+// Paints a grid with its top-left corner at (left, top), mirrored if asked. The colour slots
+// A, a and C take the tones of `colour`, with the colour's pattern on the main tone.
+void Paint(Canvas& c, const ArtSource& art, const Grid& g, int left, int top, int colour = 0,
+           bool mirror = false)
+{
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = 0; x < g.width; ++x) {
+            const char glyph = g.at(mirror ? g.width - 1 - x : x, y);
+            if (glyph == '.') continue;
+            const int px = left + x, py = top + y;
+            if (!c.inside(px, py)) continue;
+            if (colour && glyph == 'A') c.at(px, py) = Patterned(colour, px, py);
+            else if (colour && glyph == 'a') c.at(px, py) = kTones[colour - 1][1];
+            else if (colour && glyph == 'C') c.at(px, py) = kTones[colour - 1][2];
+            else c.at(px, py) = art.palette.at(glyph);
+        }
+    }
+}
+
+Grid Rotate90(const Grid& g, bool clockwise)
+{
+    Grid r;
+    r.width = g.height;
+    r.height = g.width;
+    r.rows.assign(r.height, std::string(r.width, '.'));
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = 0; x < g.width; ++x) {
+            if (clockwise) r.rows[x][g.height - 1 - y] = g.at(x, y);
+            else r.rows[g.width - 1 - x][y] = g.at(x, y);
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+Rgb ColourTone(int colour, int tone) { return kTones[colour - 1][tone]; }
+
+ArtSource ReadArt(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) Fail(path, 0, "cannot read");
+    ArtSource art;
+    art.palette['.'] = Rgb{0, 0, 0};
+    std::string line, block, name;
+    Grid grid;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (block.empty()) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream words(line);
+            words >> block >> name;
+            if (block != "palette" && block != "grid" && block != "letter") Fail(path, n, "unknown block");
+            grid = Grid{};
+            continue;
+        }
+        if (line == "end") {
+            if (block != "palette") {
+                if (grid.rows.empty()) Fail(path, n, "empty grid");
+                grid.height = static_cast<int>(grid.rows.size());
+                art.grids[name] = grid;
+            }
+            block.clear();
+            continue;
+        }
+        if (block == "palette") {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream words(line);
+            char glyph;
+            int r, g, b;
+            if (!(words >> glyph >> r >> g >> b)) Fail(path, n, "palette lines are: glyph red green blue");
+            art.palette[glyph] = Rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+            continue;
+        }
+        if (grid.rows.empty()) grid.width = static_cast<int>(line.size());
+        if (static_cast<int>(line.size()) != grid.width) Fail(path, n, "row width differs in " + name);
+        for (char c : line) {
+            if (block == "grid" && !art.palette.count(c)) Fail(path, n, std::string("unknown glyph ") + c);
+        }
+        grid.rows.push_back(line);
+    }
+    if (!block.empty()) Fail(path, n, "missing end");
+    return art;
+}
+
+Canvas MakePimSheet(const ArtSource& art)
+{
+    Canvas sheet(192, 32);
+    const Grid& upper = Need(art, "pim_upper");
+    // Feet together in frames 0 and 3; strides in between, the other leg leading in 4 and 5.
+    const char* legs[6] = {"pim_legs_together", "pim_legs_stride", "pim_legs_wide",
+                           "pim_legs_together", "pim_legs_stride", "pim_legs_wide"};
+    for (int f = 0; f < 6; ++f) {
+        const bool running = f % 3 != 0;
+        const int left = f * 32 + 8, top = running ? 1 : 2;
+        Paint(sheet, art, upper, left, top);
+        Paint(sheet, art, Need(art, legs[f]), left, top + upper.height, 0, f > 3);
+    }
+    return sheet;
+}
+
+Canvas MakeScuttlerSheet(const ArtSource& art)
+{
+    Canvas sheet(96, 160);  // row 0 stays empty: colour 0 is no Scuttler
+    const Grid& upper = Need(art, "scuttler_upper");
+    for (int colour = 1; colour <= 4; ++colour) {
+        for (int step = 0; step < 3; ++step) {
+            const int left = step * 32 + 6, top = colour * 32 + 8;
+            Paint(sheet, art, upper, left, top, colour);
+            Paint(sheet, art, Need(art, "scuttler_legs_" + std::to_string(step)), left,
+                  top + upper.height, colour);
+        }
+    }
+    return sheet;
+}
+
+Canvas MakeShellSheet(const ArtSource& art)
+{
+    Canvas sheet(128, 160);  // row 0 stays empty
+    const Grid& front = Need(art, "shell_front");
+    const Grid& open = Need(art, "shell_open");
+    // A tumble: opening toward us, on its side, square from the front, on its other side.
+    const Grid phases[4] = {open, Rotate90(open, true), front, Rotate90(open, false)};
+    for (int colour = 1; colour <= 4; ++colour) {
+        for (int p = 0; p < 4; ++p) {
+            const Grid& g = phases[p];
+            Paint(sheet, art, g, p * 32 + (32 - g.width) / 2, colour * 32 + (32 - g.height) / 2, colour);
+        }
+    }
+    return sheet;
+}
+
+}  // namespace assetgen
