@@ -5,7 +5,8 @@
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     std::string name;
     AssetBytes file;
 };

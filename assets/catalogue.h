@@ -5,7 +5,8 @@
 #include <string>
 
 // The bytes of one catalogued file, served in place: never copied, changed or freed.
-struct AssetBytes {
+struct AssetBytes
+{
     const unsigned char* bytes = nullptr;
     int32_t size = 0;
 };

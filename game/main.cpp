@@ -1,1 +1,7 @@
-int main(){}
+// Lanepop: the program entry. The command line is not read.
+#include "game.h"
+
+int main()
+{
+    return RunProgram();
+}

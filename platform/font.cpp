@@ -4,9 +4,10 @@
 namespace platform {
 namespace {
 
-// Each glyph is drawn on a 5 x 8 grid, row by row ('#' ink, '.' paper); it is shown one
-// pixel in from the left of its 8 x 16 cell with every row doubled, which keeps strokes one
-// pixel wide and gives the tall proportions of the 8 x 16 cell. Row 7 holds descenders.
+// Each glyph is drawn on a 5 x 8 grid, row by row ('#' ink, '.' paper), and sits one pixel
+// in from the left and four down in its 8 x 16 cell. Keeping the ink within ten rows lets
+// lines set ten pixels apart (as the title's instructions are) stand clear of each other.
+// Row 7 holds descenders.
 const char* const kGlyphs[kGlyphCount] = {
     "..... ..... ..... ..... ..... ..... ..... .....",  // space
     "..#.. ..#.. ..#.. ..#.. ..#.. ..... ..#.. .....",  // !
@@ -111,7 +112,7 @@ const char* const kGlyphs[kGlyphCount] = {
 bool GlyphPixel(int code, int x, int y)
 {
     if (code < kFirstGlyph || code >= kFirstGlyph + kGlyphCount) return false;
-    const int col = x - 1, row = y / 2;
+    const int col = x - 1, row = y - 4;
     if (col < 0 || col >= 5 || row < 0 || row >= 8) return false;
     return kGlyphs[code - kFirstGlyph][row * 6 + col] == '#';
 }

@@ -16,7 +16,8 @@ bool autoMidHandle = false;
 // Pictures larger than this are refused rather than decoded: ours are a few hundred pixels.
 constexpr png_uint_32 kMaxSide = 4096;
 
-struct MemoryReader {
+struct MemoryReader
+{
     const uint8_t* data;
     size_t size;
     size_t pos;
@@ -31,10 +32,16 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count)
 }
 
 // Loading fails quietly: the caller gets no picture, and nothing is printed.
-void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
 void OnWarning(png_structp, png_const_charp) {}
 
-Frame WholePicture(const Picture& p) { return Frame{p.width, p.height, p.channels, p.pixels}; }
+Frame WholePicture(const Picture& p)
+{
+    return Frame{p.width, p.height, p.channels, p.pixels};
+}
 
 }  // namespace
 
@@ -92,7 +99,8 @@ std::vector<Frame> CutCells(const Picture& picture, int cellWidth, int cellHeigh
         Frame f{cellWidth, cellHeight, ch, {}};
         f.pixels.resize(static_cast<size_t>(cellWidth) * cellHeight * ch);
         for (int y = 0; y < cellHeight; ++y) {
-            const uint8_t* src = &picture.pixels[(static_cast<size_t>(top + y) * picture.width + left) * ch];
+            const uint8_t* src =
+                &picture.pixels[(static_cast<size_t>(top + y) * picture.width + left) * ch];
             std::memcpy(&f.pixels[static_cast<size_t>(y) * cellWidth * ch], src,
                         static_cast<size_t>(cellWidth) * ch);
         }
@@ -140,7 +148,10 @@ void MaskFrame(Frame& frame)
     frame.channels = 4;
 }
 
-void SetAutoMidHandle(bool on) { autoMidHandle = on; }
+void SetAutoMidHandle(bool on)
+{
+    autoMidHandle = on;
+}
 
 namespace {
 

@@ -16,7 +16,8 @@ enum ImageFlags { kImageMasked = 1, kImageFiltered = 2, kImageMipmapped = 4, kIm
 constexpr int kDefaultImageFlags = kImageMasked | kImageFiltered;
 
 // A decoded PNG: 8 bits a channel, RGB or RGBA as the file had it, stored values untouched.
-struct Picture {
+struct Picture
+{
     int width = 0;
     int height = 0;
     int channels = 3;
@@ -24,7 +25,8 @@ struct Picture {
 };
 
 // One drawable frame: RGB or RGBA, row after row.
-struct Frame {
+struct Frame
+{
     int width = 0;
     int height = 0;
     int channels = 3;
@@ -40,8 +42,9 @@ std::vector<Frame> CutCells(const Picture& picture, int cellWidth, int cellHeigh
 // the frame; everything else becomes opaque. Frames that carry their own alpha are untouched.
 void MaskFrame(Frame& frame);
 
-class Image {
-public:
+class Image
+{
+  public:
     Image() = default;
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;

@@ -19,7 +19,8 @@ std::array<int, kKeyCount> hits{};
 std::array<bool, kKeyCount> held{};
 
 enum class EventKind { kDown, kUp, kFocus };
-struct ScriptedEvent {
+struct ScriptedEvent
+{
     int32_t at;
     EventKind kind;
     int key;
@@ -29,16 +30,26 @@ std::deque<ScriptedEvent> script;
 int VirtualKey(SDL_Keycode code)
 {
     switch (code) {
-        case SDLK_ESCAPE: return kKeyEscape;
-        case SDLK_SPACE: return kKeySpace;
-        case SDLK_LEFT: return kKeyLeft;
-        case SDLK_UP: return kKeyUp;
-        case SDLK_RIGHT: return kKeyRight;
-        case SDLK_DOWN: return kKeyDown;
-        case SDLK_RETURN: return 13;
-        case SDLK_TAB: return 9;
-        case SDLK_BACKSPACE: return 8;
-        default: break;
+        case SDLK_ESCAPE:
+            return kKeyEscape;
+        case SDLK_SPACE:
+            return kKeySpace;
+        case SDLK_LEFT:
+            return kKeyLeft;
+        case SDLK_UP:
+            return kKeyUp;
+        case SDLK_RIGHT:
+            return kKeyRight;
+        case SDLK_DOWN:
+            return kKeyDown;
+        case SDLK_RETURN:
+            return 13;
+        case SDLK_TAB:
+            return 9;
+        case SDLK_BACKSPACE:
+            return 8;
+        default:
+            break;
     }
     if (code >= SDLK_a && code <= SDLK_z) return 'A' + (code - SDLK_a);
     if (code >= SDLK_0 && code <= SDLK_9) return '0' + (code - SDLK_0);
@@ -69,14 +80,17 @@ void PumpWindowEvents()
             case SDL_KEYDOWN:
                 Apply(EventKind::kDown, VirtualKey(e.key.keysym.sym), e.key.repeat != 0);
                 break;
-            case SDL_KEYUP: Apply(EventKind::kUp, VirtualKey(e.key.keysym.sym), false); break;
+            case SDL_KEYUP:
+                Apply(EventKind::kUp, VirtualKey(e.key.keysym.sym), false);
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     Apply(EventKind::kFocus, 0, false);
                 }
                 break;
-            default: break;  // close requests and everything else are ignored
+            default:
+                break;  // close requests and everything else are ignored
         }
     }
 }
@@ -108,7 +122,10 @@ void PumpEvents()
     PumpWindowEvents();
     PumpScript();
 }
-void DropScript() { script.clear(); }
+void DropScript()
+{
+    script.clear();
+}
 }  // namespace internal
 
 int KeyHit(int key)
@@ -142,6 +159,9 @@ void ScriptPress(int32_t at, int key)
     ScriptKey(at, key, true);
     ScriptKey(at, key, false);
 }
-void ScriptFocusChange(int32_t at) { Queue({at, EventKind::kFocus, 0}); }
+void ScriptFocusChange(int32_t at)
+{
+    Queue({at, EventKind::kFocus, 0});
+}
 }  // namespace seam
 }  // namespace platform

@@ -8,7 +8,8 @@
 namespace platform::internal {
 
 // Test seam switches (seam.h).
-struct SeamState {
+struct SeamState
+{
     bool manualClock = false;
     int32_t manualNow = 0;
     bool headless = false;

@@ -15,8 +15,9 @@ std::vector<float> Resample(const std::vector<float>& in, double inRate, double 
 // Sums any number of channels, each a mono buffer already at the output rate, into stereo
 // float frames. Channels that reach their end are freed. Not thread-safe: the caller holds
 // the audio lock around every call.
-class Mixer {
-public:
+class Mixer
+{
+  public:
     // Starts a buffer from its beginning on the given channel.
     void Start(int channel, SampleBuffer buffer);
     // Swaps a playing channel's buffer for the same sound at another rate, keeping its place.
@@ -25,8 +26,9 @@ public:
     void Mix(float* out, int frames);
     int ChannelsPlaying() const { return static_cast<int>(channels_.size()); }
 
-private:
-    struct Channel {
+  private:
+    struct Channel
+    {
         int id;
         SampleBuffer buffer;
         double position;

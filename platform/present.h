@@ -3,7 +3,8 @@
 
 namespace platform {
 
-struct ScreenRect {
+struct ScreenRect
+{
     int x, y, width, height;
     bool nearest;  // whole-number scale, sampled without smoothing
 };

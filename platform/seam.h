@@ -36,7 +36,8 @@ int PresentCount();
 // Writes the last presented frame as a PNG (for screenshots); false on failure.
 bool SavePresentedPng(const char* path);
 
-struct SoundStart {
+struct SoundStart
+{
     const Sound* sound;
     int channel;
     float rate;

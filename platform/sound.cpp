@@ -16,13 +16,15 @@
 namespace platform {
 namespace {
 
-struct RecentStart {
+struct RecentStart
+{
     int channel = 0;
     int rate = 0;
     std::shared_ptr<const std::vector<float>> samples;
 };
 
-struct Audio {
+struct Audio
+{
     SDL_AudioDeviceID device = 0;
     bool capture = false;  // headless tests that render the mix themselves
     int outputRate = 48000;
@@ -40,7 +42,10 @@ void Callback(void*, Uint8* stream, int len) noexcept
     audio.mixer.Mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }
 
-bool Mixing() { return audio.device != 0 || audio.capture; }
+bool Mixing()
+{
+    return audio.device != 0 || audio.capture;
+}
 
 // Runs a change to the mixer under the audio lock, which the callback holds while it mixes.
 template <typename F>
@@ -51,7 +56,8 @@ void WithMixer(F change)
     if (audio.device) SDL_UnlockAudioDevice(audio.device);
 }
 
-SampleBuffer Prepared(const std::shared_ptr<const std::vector<float>>& samples, int rate, float multiple)
+SampleBuffer Prepared(const std::shared_ptr<const std::vector<float>>& samples, int rate,
+                      float multiple)
 {
     const auto key = std::make_pair(static_cast<const void*>(samples.get()), multiple);
     auto it = audio.prepared.find(key);
@@ -115,7 +121,8 @@ std::unique_ptr<Sound> DecodeWav(const unsigned char* bytes, size_t size)
     const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
     SDL_AudioCVT cvt;
     if (frameBytes > 0 && spec.freq > 0 &&
-        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq) >= 0) {
+        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1,
+                          spec.freq) >= 0) {
         const Uint32 whole = length / frameBytes * frameBytes;  // whole sample frames only
         std::vector<Uint8> work(static_cast<size_t>(whole) * (cvt.len_mult > 0 ? cvt.len_mult : 1));
         if (whole > 0) std::memcpy(work.data(), data, whole);
@@ -123,7 +130,8 @@ std::unique_ptr<Sound> DecodeWav(const unsigned char* bytes, size_t size)
         cvt.len = static_cast<int>(whole);
         if (whole == 0 || SDL_ConvertAudio(&cvt) == 0) {
             auto samples = std::make_shared<std::vector<float>>(cvt.len_cvt / sizeof(float));
-            if (!samples->empty()) std::memcpy(samples->data(), work.data(), samples->size() * sizeof(float));
+            if (!samples->empty())
+                std::memcpy(samples->data(), work.data(), samples->size() * sizeof(float));
             sound = std::make_unique<Sound>();
             sound->rate = spec.freq;
             sound->samples = std::move(samples);
@@ -140,8 +148,10 @@ std::unique_ptr<Sound> LoadSound(const std::string& name, int)
     return DecodeWav(file.bytes, static_cast<size_t>(file.size));
 }
 
-int PlaySound(const Sound& sound)
+int PlaySound(const Sound* played)
 {
+    if (!played) return 0;
+    const Sound& sound = *played;
     const int channel = audio.nextChannel;
     audio.nextChannel = audio.nextChannel == INT32_MAX ? 1 : audio.nextChannel + 1;
     audio.recent[channel % audio.recent.size()] = RecentStart{channel, sound.rate, sound.samples};
@@ -171,8 +181,14 @@ void SetChannelRate(int channel, float rate)
 
 namespace seam {
 
-const std::vector<SoundStart>& SoundStarts() { return audio.log; }
-void ClearSoundLog() { audio.log.clear(); }
+const std::vector<SoundStart>& SoundStarts()
+{
+    return audio.log;
+}
+void ClearSoundLog()
+{
+    audio.log.clear();
+}
 
 void CaptureAudio(bool on, int outputRate)
 {
@@ -183,7 +199,10 @@ void CaptureAudio(bool on, int outputRate)
     audio.prepared.clear();
 }
 
-void MixSound(float* stereo, int frames) { WithMixer([&](Mixer& m) { m.Mix(stereo, frames); }); }
+void MixSound(float* stereo, int frames)
+{
+    WithMixer([&](Mixer& m) { m.Mix(stereo, frames); });
+}
 
 }  // namespace seam
 }  // namespace platform

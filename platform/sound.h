@@ -7,8 +7,9 @@
 
 namespace platform {
 
-class Sound {
-public:
+class Sound
+{
+  public:
     int rate = 0;                                       // the sound's own samples per second
     std::shared_ptr<const std::vector<float>> samples;  // mono, -1..1; shared with the mixer
 };
@@ -20,8 +21,9 @@ std::unique_ptr<Sound> DecodeWav(const unsigned char* bytes, size_t size);
 std::unique_ptr<Sound> LoadSound(const std::string& name, int flags);
 
 // Starts the sound from its beginning on a new channel, overlapping whatever plays, and gives
-// that channel. Without a sound device it plays nothing and still gives a channel.
-int PlaySound(const Sound& sound);
+// that channel. Without a sound device it plays nothing and still gives a channel; a missing
+// sound gives channel 0.
+int PlaySound(const Sound* sound);
 
 // Sets a channel's playback rate as a multiple of its sound's own rate (1 is normal speed and
 // pitch); any positive multiple. Unknown or finished channels are ignored.

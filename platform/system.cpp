@@ -17,7 +17,8 @@ uint64_t startTicks = 0;
 bool started = false;
 
 // PCG32: small, fast and the same on every machine, so seeded runs replay exactly.
-struct Pcg32 {
+struct Pcg32
+{
     uint64_t state = 0x853c49e6748fea9bULL;
     uint64_t inc = 0xda3e39cb94b95bdbULL;
     uint32_t Next()
@@ -107,9 +108,18 @@ void UseManualClock(int32_t start)
     internal::Seam().manualClock = true;
     internal::Seam().manualNow = start;
 }
-void SetClock(int32_t now) { internal::Seam().manualNow = now; }
-void AdvanceClock(int32_t ms) { internal::Seam().manualNow = ClockAdd(internal::Seam().manualNow, ms); }
-void SetFrameHook(void (*hook)()) { internal::Seam().frameHook = hook; }
+void SetClock(int32_t now)
+{
+    internal::Seam().manualNow = now;
+}
+void AdvanceClock(int32_t ms)
+{
+    internal::Seam().manualNow = ClockAdd(internal::Seam().manualNow, ms);
+}
+void SetFrameHook(void (*hook)())
+{
+    internal::Seam().frameHook = hook;
+}
 
 void Reset()
 {

@@ -1,4 +1,5 @@
-// Platform: start-up and shut-down of the platform, the millisecond clock, sleeping, random numbers.
+// Platform: start-up and shut-down of the platform, the millisecond clock, sleeping, random
+// numbers.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,8 @@ inline int AnimFrame(int32_t clock, int period, int count)
                             static_cast<uint32_t>(count));
 }
 
-// Blocks the calling thread for ms milliseconds (1 ms resolution). Zero or negative returns at once.
+// Blocks the calling thread for ms milliseconds (1 ms resolution). Zero or negative returns at
+// once.
 void Delay(int ms);
 
 // The one random generator of the game.

@@ -19,7 +19,8 @@
 namespace platform {
 namespace {
 
-struct Video {
+struct Video
+{
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* target = nullptr;   // the canvas on a real screen
@@ -39,8 +40,14 @@ struct Video {
     int presentCount = 0;
 } video;
 
-Uint8 AlphaByte() { return static_cast<Uint8>(std::lround(video.alpha * 255.0f)); }
-SDL_BlendMode SdlBlend() { return video.blend == kBlendAdd ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+Uint8 AlphaByte()
+{
+    return static_cast<Uint8>(std::lround(video.alpha * 255.0f));
+}
+SDL_BlendMode SdlBlend()
+{
+    return video.blend == kBlendAdd ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
 
 double NowMs()
 {
@@ -114,7 +121,8 @@ void DrawTexture(SDL_Texture* t, const SDL_Rect* src, float width, float height,
         hy = height - handleY;
     }
     const SDL_FRect dst{x - hx * sx, y - hy * sy, width * sx, height * sy};
-    SDL_RenderCopyExF(video.renderer, t, src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(video.renderer, t, src, &dst, 0.0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
 }
 
 void DropRenderer()
@@ -136,14 +144,16 @@ bool OpenHeadless(int width, int height)
 bool OpenWindow(int width, int height)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    video.window = SDL_CreateWindow(video.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_FULLSCREEN_DESKTOP);
+    video.window =
+        SDL_CreateWindow(video.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (!video.window) return false;
     video.renderer = SDL_CreateRenderer(
-        video.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+        video.window, -1,
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!video.renderer) {
-        video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        video.renderer = SDL_CreateRenderer(video.window, -1,
+                                            SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!video.renderer) return false;
     video.target = SDL_CreateTexture(video.renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -174,7 +184,8 @@ void SetAppTitle(const std::string& title)
 bool OpenDisplay(int width, int height)
 {
     CloseDisplay();
-    const bool ok = internal::Seam().headless ? OpenHeadless(width, height) : OpenWindow(width, height);
+    const bool ok =
+        internal::Seam().headless ? OpenHeadless(width, height) : OpenWindow(width, height);
     if (!ok) {
         std::fprintf(stderr, "lanepop: cannot open the display: %s\n", SDL_GetError());
         CloseDisplay();
@@ -209,7 +220,10 @@ void SetColour(int red, int green, int blue)
     video.blue = std::clamp(blue, 0, 255);
 }
 
-void SetAlpha(float alpha) { video.alpha = std::clamp(alpha, 0.0f, 1.0f); }
+void SetAlpha(float alpha)
+{
+    video.alpha = std::clamp(alpha, 0.0f, 1.0f);
+}
 
 void SetScale(float x, float y)
 {
@@ -217,7 +231,10 @@ void SetScale(float x, float y)
     video.scaleY = y;
 }
 
-void SetBlend(int mode) { video.blend = mode; }
+void SetBlend(int mode)
+{
+    video.blend = mode;
+}
 
 void FillRect(float x, float y, float width, float height)
 {
@@ -237,14 +254,15 @@ void FillRect(float x, float y, float width, float height)
     SDL_RenderFillRectF(video.renderer, &r);
 }
 
-void DrawImage(const Image& image, float x, float y, int frame)
+void DrawImage(const Image* image, float x, float y, int frame)
 {
-    if (!video.renderer || frame < 0 || frame >= static_cast<int>(image.frames.size())) return;
-    if (image.generation != video.generation) MakeImageTextures(image);
-    SDL_Texture* t = image.textures[frame];
+    if (!video.renderer || !image || frame < 0 || frame >= static_cast<int>(image->frames.size()))
+        return;
+    if (image->generation != video.generation) MakeImageTextures(*image);
+    SDL_Texture* t = image->textures[frame];
     if (!t) return;
-    const Frame& f = image.frames[frame];
-    DrawTexture(t, nullptr, f.width, f.height, image.handleX, image.handleY, x, y);
+    const Frame& f = image->frames[frame];
+    DrawTexture(t, nullptr, f.width, f.height, image->handleX, image->handleY, x, y);
 }
 
 void DrawText(const std::string& text, float x, float y)
@@ -279,6 +297,7 @@ void Present()
                         video.surface->w * 4);
         }
         ++video.presentCount;
+        if (internal::Seam().frameHook) internal::Seam().frameHook();
         return;
     }
     SDL_SetRenderTarget(video.renderer, nullptr);
@@ -315,20 +334,31 @@ void ResetVideoSeam()
 
 namespace seam {
 
-void UseHeadless() { internal::Seam().headless = true; }
+void UseHeadless()
+{
+    internal::Seam().headless = true;
+}
 
 uint32_t Pixel(int x, int y)
 {
-    if (!video.surface || x < 0 || y < 0 || x >= video.surface->w || y >= video.surface->h) return 0;
+    if (!video.surface || x < 0 || y < 0 || x >= video.surface->w || y >= video.surface->h)
+        return 0;
     SDL_RenderFlush(video.renderer);
-    const auto* row = reinterpret_cast<const uint8_t*>(video.surface->pixels) + y * video.surface->pitch;
+    const auto* row =
+        reinterpret_cast<const uint8_t*>(video.surface->pixels) + y * video.surface->pitch;
     uint32_t v;
     std::memcpy(&v, row + x * 4, 4);
     return v;
 }
 
-const std::vector<uint32_t>& LastPresented() { return video.presented; }
-int PresentCount() { return video.presentCount; }
+const std::vector<uint32_t>& LastPresented()
+{
+    return video.presented;
+}
+int PresentCount()
+{
+    return video.presentCount;
+}
 
 bool SavePresentedPng(const char* path)
 {

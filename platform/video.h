@@ -26,17 +26,18 @@ void HidePointer();
 
 // Drawing state: persists until changed and applies to every later rectangle, image and text.
 void SetColour(int red, int green, int blue);  // each clamped to 0..255
-void SetAlpha(float alpha);                     // clamped to 0..1
+void SetAlpha(float alpha);                    // clamped to 0..1
 void SetScale(float x, float y);
-void SetBlend(int mode);                        // kBlendAlpha or kBlendAdd
+void SetBlend(int mode);  // kBlendAlpha or kBlendAdd
 
 // Fills the rectangle from (x, y), its size scaled about that corner; a negative width or
 // height extends left or up.
 void FillRect(float x, float y, float width, float height);
 
 // Draws a frame of an image with its handle on (x, y), scaled or mirrored about the handle,
-// each pixel multiplied by the colour / 255 and its alpha by the current alpha.
-void DrawImage(const Image& image, float x, float y, int frame);
+// each pixel multiplied by the colour / 255 and its alpha by the current alpha. A missing
+// image or frame draws nothing.
+void DrawImage(const Image* image, float x, float y, int frame);
 
 // Text in the built-in 8 x 16 font, top-left corner at (x, y); the scale enlarges glyphs and
 // spacing from that corner. Codes outside 32..127 are skipped.

@@ -35,10 +35,14 @@ Rgb Patterned(int colour, int x, int y)
 {
     const Rgb main = kTones[colour - 1][0];
     switch (colour) {
-        case 1: return (x + y) % 4 == 0 ? kTones[0][2] : main;
-        case 2: return (x % 3 == 1 && y % 3 == 1) ? Mix(main, {255, 255, 255}, 0.6f) : main;
-        case 3: return y % 3 == 0 ? kTones[2][2] : main;
-        default: return ((x / 2 + y / 2) % 2 == 0) ? kTones[3][2] : main;
+        case 1:
+            return (x + y) % 4 == 0 ? kTones[0][2] : main;
+        case 2:
+            return (x % 3 == 1 && y % 3 == 1) ? Mix(main, {255, 255, 255}, 0.6f) : main;
+        case 3:
+            return y % 3 == 0 ? kTones[2][2] : main;
+        default:
+            return ((x / 2 + y / 2) % 2 == 0) ? kTones[3][2] : main;
     }
 }
 
@@ -60,10 +64,14 @@ void Paint(Canvas& c, const ArtSource& art, const Grid& g, int left, int top, in
             if (glyph == '.') continue;
             const int px = left + x, py = top + y;
             if (!c.inside(px, py)) continue;
-            if (colour && glyph == 'A') c.at(px, py) = Patterned(colour, px, py);
-            else if (colour && glyph == 'a') c.at(px, py) = kTones[colour - 1][1];
-            else if (colour && glyph == 'C') c.at(px, py) = kTones[colour - 1][2];
-            else c.at(px, py) = art.palette.at(glyph);
+            if (colour && glyph == 'A')
+                c.at(px, py) = Patterned(colour, px, py);
+            else if (colour && glyph == 'a')
+                c.at(px, py) = kTones[colour - 1][1];
+            else if (colour && glyph == 'C')
+                c.at(px, py) = kTones[colour - 1][2];
+            else
+                c.at(px, py) = art.palette.at(glyph);
         }
     }
 }
@@ -76,8 +84,10 @@ Grid Rotate90(const Grid& g, bool clockwise)
     r.rows.assign(r.height, std::string(r.width, '.'));
     for (int y = 0; y < g.height; ++y) {
         for (int x = 0; x < g.width; ++x) {
-            if (clockwise) r.rows[x][g.height - 1 - y] = g.at(x, y);
-            else r.rows[g.width - 1 - x][y] = g.at(x, y);
+            if (clockwise)
+                r.rows[x][g.height - 1 - y] = g.at(x, y);
+            else
+                r.rows[g.width - 1 - x][y] = g.at(x, y);
         }
     }
     return r;
@@ -85,7 +95,10 @@ Grid Rotate90(const Grid& g, bool clockwise)
 
 }  // namespace
 
-Rgb ColourTone(int colour, int tone) { return kTones[colour - 1][tone]; }
+Rgb ColourTone(int colour, int tone)
+{
+    return kTones[colour - 1][tone];
+}
 
 ArtSource ReadArt(const std::string& path)
 {
@@ -102,7 +115,8 @@ ArtSource ReadArt(const std::string& path)
             if (line.empty() || line[0] == '#') continue;
             std::istringstream words(line);
             words >> block >> name;
-            if (block != "palette" && block != "grid" && block != "letter") Fail(path, n, "unknown block");
+            if (block != "palette" && block != "grid" && block != "letter")
+                Fail(path, n, "unknown block");
             grid = Grid{};
             continue;
         }
@@ -120,14 +134,18 @@ ArtSource ReadArt(const std::string& path)
             std::istringstream words(line);
             char glyph;
             int r, g, b;
-            if (!(words >> glyph >> r >> g >> b)) Fail(path, n, "palette lines are: glyph red green blue");
-            art.palette[glyph] = Rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
+            if (!(words >> glyph >> r >> g >> b))
+                Fail(path, n, "palette lines are: glyph red green blue");
+            art.palette[glyph] =
+                Rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
             continue;
         }
         if (grid.rows.empty()) grid.width = static_cast<int>(line.size());
-        if (static_cast<int>(line.size()) != grid.width) Fail(path, n, "row width differs in " + name);
+        if (static_cast<int>(line.size()) != grid.width)
+            Fail(path, n, "row width differs in " + name);
         for (char c : line) {
-            if (block == "grid" && !art.palette.count(c)) Fail(path, n, std::string("unknown glyph ") + c);
+            if (block == "grid" && !art.palette.count(c))
+                Fail(path, n, std::string("unknown glyph ") + c);
         }
         grid.rows.push_back(line);
     }
@@ -176,7 +194,8 @@ Canvas MakeShellSheet(const ArtSource& art)
     for (int colour = 1; colour <= 4; ++colour) {
         for (int p = 0; p < 4; ++p) {
             const Grid& g = phases[p];
-            Paint(sheet, art, g, p * 32 + (32 - g.width) / 2, colour * 32 + (32 - g.height) / 2, colour);
+            Paint(sheet, art, g, p * 32 + (32 - g.width) / 2, colour * 32 + (32 - g.height) / 2,
+                  colour);
         }
     }
     return sheet;

@@ -96,7 +96,8 @@ Canvas MakeLogo(const ArtSource& letters)
                     for (int px = 0; px < unitW; ++px) {
                         // Round the corners that stick out, so the letters look hand-drawn.
                         const int sx = px < unitW / 2 ? -1 : 1, sy = py < unitH / 2 ? -1 : 1;
-                        if (!filled(ux + sx, uy) && !filled(ux, uy + sy) && !filled(ux + sx, uy + sy)) {
+                        if (!filled(ux + sx, uy) && !filled(ux, uy + sy) &&
+                            !filled(ux + sx, uy + sy)) {
                             const float r = 5.0f;
                             const float cx = sx < 0 ? r : unitW - r, cy = sy < 0 ? r : unitH - r;
                             const float dx = px + 0.5f - cx, dy = py + 0.5f - cy;
@@ -104,7 +105,8 @@ Canvas MakeLogo(const ArtSource& letters)
                                 dx * dx + dy * dy > r * r)
                                 continue;
                         }
-                        owner[static_cast<size_t>(top + uy * unitH + py) * logo.width + x0 + ux * unitW + px] = i;
+                        owner[static_cast<size_t>(top + uy * unitH + py) * logo.width + x0 +
+                              ux * unitW + px] = i;
                     }
                 }
             }
@@ -112,7 +114,9 @@ Canvas MakeLogo(const ArtSource& letters)
         x0 += g.width * unitW + gap;
     }
 
-    auto ownerAt = [&](int x, int y) { return logo.inside(x, y) ? owner[static_cast<size_t>(y) * logo.width + x] : -1; };
+    auto ownerAt = [&](int x, int y) {
+        return logo.inside(x, y) ? owner[static_cast<size_t>(y) * logo.width + x] : -1;
+    };
     for (int y = 0; y < logo.height; ++y) {
         for (int x = 0; x < logo.width; ++x) {
             const int i = ownerAt(x, y);
@@ -121,8 +125,10 @@ Canvas MakeLogo(const ArtSource& letters)
                 const float t = static_cast<float>(y - top) / 120.0f;
                 Rgb c = t < 0.5f ? Mix(colours[i], kWhite, 0.35f * (1 - 2 * t))
                                  : Mix(colours[i], Rgb{}, 0.35f * (2 * t - 1));
-                if (ownerAt(x - 2, y - 2) < 0) c = Mix(c, kWhite, 0.6f);
-                else if (ownerAt(x + 2, y + 2) < 0) c = Mix(c, Rgb{}, 0.45f);
+                if (ownerAt(x - 2, y - 2) < 0)
+                    c = Mix(c, kWhite, 0.6f);
+                else if (ownerAt(x + 2, y + 2) < 0)
+                    c = Mix(c, Rgb{}, 0.45f);
                 logo.at(x, y) = c;
                 continue;
             }

@@ -16,7 +16,8 @@ void Label(Canvas& c, const std::string& text, int x, int y)
     for (size_t i = 0; i < text.size(); ++i) {
         for (int gy = 0; gy < platform::kGlyphHeight; ++gy)
             for (int gx = 0; gx < platform::kGlyphWidth; ++gx)
-                if (platform::GlyphPixel(text[i], gx, gy) && c.inside(x + 8 * static_cast<int>(i) + gx, y + gy))
+                if (platform::GlyphPixel(text[i], gx, gy) &&
+                    c.inside(x + 8 * static_cast<int>(i) + gx, y + gy))
                     c.at(x + 8 * static_cast<int>(i) + gx, y + gy) = kLabel;
     }
 }
@@ -25,13 +26,17 @@ void Blit(Canvas& c, const Canvas& picture, int left, int top, int zoom)
 {
     for (int y = 0; y < picture.height * zoom; ++y)
         for (int x = 0; x < picture.width * zoom; ++x)
-            if (c.inside(left + x, top + y)) c.at(left + x, top + y) = picture.at(x / zoom, y / zoom);
+            if (c.inside(left + x, top + y))
+                c.at(left + x, top + y) = picture.at(x / zoom, y / zoom);
 }
 
 // Deuteranopia, full severity (Machado, Oliveira and Fernandes, 2009), in linear light.
 Canvas AsDeuteranope(const Canvas& in)
 {
-    auto lin = [](uint8_t v) { const double c = v / 255.0; return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto lin = [](uint8_t v) {
+        const double c = v / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
     auto enc = [](double c) {
         c = std::clamp(c, 0.0, 1.0);
         const double v = c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
@@ -40,7 +45,8 @@ Canvas AsDeuteranope(const Canvas& in)
     Canvas out = in;
     for (Rgb& p : out.pixels) {
         const double r = lin(p.r), g = lin(p.g), b = lin(p.b);
-        p = {enc(0.367322 * r + 0.860646 * g - 0.227968 * b), enc(0.280085 * r + 0.672501 * g + 0.047413 * b),
+        p = {enc(0.367322 * r + 0.860646 * g - 0.227968 * b),
+             enc(0.280085 * r + 0.672501 * g + 0.047413 * b),
              enc(-0.011820 * r + 0.042940 * g + 0.968881 * b)};
     }
     return out;

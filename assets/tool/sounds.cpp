@@ -13,10 +13,14 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Samples = std::vector<double>;
 
-int SamplesFor(double ms) { return static_cast<int>(std::lround(ms * kRate / 1000.0)); }
+int SamplesFor(double ms)
+{
+    return static_cast<int>(std::lround(ms * kRate / 1000.0));
+}
 
 // A fixed noise source, so that every build makes the same bytes.
-struct Noise {
+struct Noise
+{
     uint32_t state = 12345;
     double Next()
     {
@@ -26,14 +30,16 @@ struct Noise {
 };
 
 // One-pole low-pass filter.
-struct LowPass {
+struct LowPass
+{
     double a, y = 0;
     explicit LowPass(double cutoffHz) : a(1 - std::exp(-2 * kPi * cutoffHz / kRate)) {}
     double operator()(double x) { return y += a * (x - y); }
 };
 
 // Two-pole resonant band-pass filter.
-struct BandPass {
+struct BandPass
+{
     double b0, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     BandPass(double hz, double q)
     {
@@ -78,10 +84,12 @@ Samples Stomp()
     double phase = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double pitch = 140 + 420 * std::exp(-t / 0.025) + 60 * std::sin(2 * kPi * 22 * t) * std::exp(-t / 0.12);
+        const double pitch = 140 + 420 * std::exp(-t / 0.025) +
+                             60 * std::sin(2 * kPi * 22 * t) * std::exp(-t / 0.12);
         phase += 2 * kPi * pitch / kRate;
         const double body = std::sin(phase) + 0.3 * std::sin(2 * phase);
-        s[i] = std::exp(-t / 0.08) * body * 0.7 + std::exp(-t / 0.012) * squelch(noise.Next()) * 0.8;
+        s[i] =
+            std::exp(-t / 0.08) * body * 0.7 + std::exp(-t / 0.012) * squelch(noise.Next()) * 0.8;
     }
     return s;
 }
@@ -96,7 +104,8 @@ Samples Bump()
         const double t = static_cast<double>(i) / kRate;
         const double knock = std::sin(2 * kPi * 118 * t) + 0.5 * std::sin(2 * kPi * 187 * t + 0.7) +
                              0.25 * std::sin(2 * kPi * 301 * t + 1.3);
-        s[i] = std::exp(-t / 0.045) * knock * 0.6 + std::exp(-t / 0.006) * click(noise.Next()) * 1.5;
+        s[i] =
+            std::exp(-t / 0.045) * knock * 0.6 + std::exp(-t / 0.006) * click(noise.Next()) * 1.5;
     }
     return s;
 }
@@ -129,7 +138,8 @@ Samples BreakBlock()
 Samples GameOver()
 {
     Samples s(SamplesFor(3774));
-    struct Note {
+    struct Note
+    {
         double startMs, lengthMs, hz;
     };
     // G5 E5 C5, G4 A4 B4, then C5 held over a low C.
@@ -187,7 +197,8 @@ void Put16(std::vector<uint8_t>& b, uint16_t v)
 }
 void PutText(std::vector<uint8_t>& b, const std::string& text, size_t width)
 {
-    for (size_t i = 0; i < width; ++i) b.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+    for (size_t i = 0; i < width; ++i)
+        b.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
 }
 void Chunk(std::vector<uint8_t>& file, const char* id, const std::vector<uint8_t>& body)
 {
@@ -202,7 +213,8 @@ void Chunk(std::vector<uint8_t>& file, const char* id, const std::vector<uint8_t
 std::vector<uint8_t> Wav(const std::vector<int16_t>& pcm, const std::string& description)
 {
     std::vector<uint8_t> fmt, data, info, editor, bext, smpl;
-    Put16(fmt, 1), Put16(fmt, 1), Put32(fmt, kRate), Put32(fmt, kRate * 2), Put16(fmt, 2), Put16(fmt, 16);
+    Put16(fmt, 1), Put16(fmt, 1), Put32(fmt, kRate), Put32(fmt, kRate * 2), Put16(fmt, 2),
+        Put16(fmt, 16);
     for (int16_t v : pcm) Put16(data, static_cast<uint16_t>(v));
 
     const std::string comment = "Lanepop sound effect: " + description;
@@ -213,20 +225,20 @@ std::vector<uint8_t> Wav(const std::vector<int16_t>& pcm, const std::string& des
 
     PutText(editor, "lanepop-assetgen recipe: " + description, 64);
 
-    PutText(bext, description, 256);               // description
-    PutText(bext, "Lanepop", 32);                  // originator
-    PutText(bext, "lanepop-assetgen", 32);         // originator reference
-    PutText(bext, "2026-12-15", 10);               // origination date
-    PutText(bext, "00:00:00", 8);                  // origination time
-    Put32(bext, 0), Put32(bext, 0);                // time reference
-    Put16(bext, 1);                                // version
-    bext.insert(bext.end(), 64 + 10 + 180, 0);     // UMID, loudness fields, reserved
+    PutText(bext, description, 256);            // description
+    PutText(bext, "Lanepop", 32);               // originator
+    PutText(bext, "lanepop-assetgen", 32);      // originator reference
+    PutText(bext, "2026-12-15", 10);            // origination date
+    PutText(bext, "00:00:00", 8);               // origination time
+    Put32(bext, 0), Put32(bext, 0);             // time reference
+    Put16(bext, 1);                             // version
+    bext.insert(bext.end(), 64 + 10 + 180, 0);  // UMID, loudness fields, reserved
 
-    Put32(smpl, 0), Put32(smpl, 0);                // manufacturer, product
-    Put32(smpl, 1000000000u / kRate);              // sample period, ns
-    Put32(smpl, 60), Put32(smpl, 0);               // unity note, pitch fraction
-    Put32(smpl, 0), Put32(smpl, 0);                // SMPTE format and offset
-    Put32(smpl, 0), Put32(smpl, 0);                // no loops, no sampler data
+    Put32(smpl, 0), Put32(smpl, 0);    // manufacturer, product
+    Put32(smpl, 1000000000u / kRate);  // sample period, ns
+    Put32(smpl, 60), Put32(smpl, 0);   // unity note, pitch fraction
+    Put32(smpl, 0), Put32(smpl, 0);    // SMPTE format and offset
+    Put32(smpl, 0), Put32(smpl, 0);    // no loops, no sampler data
 
     std::vector<uint8_t> body{'W', 'A', 'V', 'E'};
     Chunk(body, "fmt ", fmt);

@@ -8,13 +8,15 @@
 
 namespace assetgen {
 
-struct Rgb {
+struct Rgb
+{
     uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
 // An RGB picture, pure black to start with.
-struct Canvas {
+struct Canvas
+{
     int width = 0, height = 0;
     std::vector<Rgb> pixels;
     Canvas() = default;
@@ -25,13 +27,15 @@ struct Canvas {
 };
 
 // A grid of palette glyphs as written in the art sources.
-struct Grid {
+struct Grid
+{
     int width = 0, height = 0;
     std::vector<std::string> rows;
     char at(int x, int y) const { return rows[y][x]; }
 };
 
-struct ArtSource {
+struct ArtSource
+{
     std::map<char, Rgb> palette;
     std::map<std::string, Grid> grids;
 };
@@ -54,7 +58,8 @@ Rgb ColourTone(int colour, int tone);
 std::vector<uint8_t> EncodePng(const Canvas& canvas);
 
 // The five sounds as 16-bit mono PCM WAV files at 22050 samples a second.
-struct SoundFile {
+struct SoundFile
+{
     std::string name;
     std::vector<uint8_t> bytes;
 };
