@@ -1,0 +1,97 @@
+// Tests: shared fixtures.
+#include "fixture.h"
+
+#include <cstdlib>
+#include <ostream>
+
+#include "catalogue.h"
+#include "game.h"
+#include "system.h"
+#include "video.h"
+
+using namespace platform;
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+Rgb ToRgb(uint32_t argb)
+{
+    return Rgb{static_cast<int>((argb >> 16) & 0xff), static_cast<int>((argb >> 8) & 0xff),
+               static_cast<int>(argb & 0xff)};
+}
+
+Rgb CanvasAt(int x, int y)
+{
+    return ToRgb(seam::Pixel(x, y));
+}
+
+Rgb PresentedAt(int x, int y)
+{
+    const auto& frame = seam::LastPresented();
+    if (frame.empty()) return Rgb{-1, -1, -1};
+    return ToRgb(frame[static_cast<size_t>(y) * kCanvasWidth + x]);
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+void HeadlessTest::SetUp()
+{
+    seam::Reset();
+    seam::UseHeadless();
+    seam::UseManualClock(1000);
+    Init();
+    ASSERT_TRUE(OpenDisplay(kCanvasWidth, kCanvasHeight));
+    SetBlend(kBlendAlpha);
+    SetColour(255, 255, 255);
+    SetAlpha(1);
+    SetScale(1, 1);
+}
+
+void HeadlessTest::TearDown()
+{
+    seam::Reset();
+}
+
+void GameTest::SetUp()
+{
+    HeadlessTest::SetUp();
+    RegisterEmbeddedAssets();
+    LoadAssets();
+    ResetGlobals();
+    SeedRnd(1);
+}
+
+void GameTest::Fill(int r, int g, int b)
+{
+    SetColour(r, g, b);
+    SetAlpha(1);
+    SetScale(1, 1);
+    FillRect(0, 0, kCanvasWidth, kCanvasHeight);
+    SetColour(255, 255, 255);
+}
+
+namespace {
+std::function<void()> frameCallback;
+void CallFrame()
+{
+    if (frameCallback) frameCallback();
+}
+}  // namespace
+
+int RunProgramWith(const std::function<void()>& onFrame)
+{
+    seam::Reset();
+    seam::UseHeadless();
+    seam::UseManualClock(1000);
+    frameCallback = onFrame;
+    seam::SetFrameHook(CallFrame);
+    const int status = RunProgram();
+    frameCallback = nullptr;
+    return status;
+}

@@ -1,0 +1,135 @@
+// Tests: the mixer, band-limited pitching, and sound without a device.
+#include <cmath>
+#include <cstdlib>
+
+#include "fixture.h"
+#include "mixer.h"
+#include "sound.h"
+#include "system.h"
+
+using namespace platform;
+
+namespace {
+
+SampleBuffer Constant(float v, size_t n)
+{
+    return std::make_shared<const std::vector<float>>(n, v);
+}
+
+std::vector<float> Tone(double hz, double rate, double seconds)
+{
+    std::vector<float> s(static_cast<size_t>(rate * seconds));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * hz * i / rate));
+    return s;
+}
+
+double Rms(const std::vector<float>& s, size_t from, size_t to)
+{
+    double e = 0;
+    for (size_t i = from; i < to; ++i) e += s[i] * s[i];
+    return std::sqrt(e / (to - from));
+}
+
+}  // namespace
+
+TEST(Mixer, OverlappingStartsSumAndFinishedChannelsAreFreed)
+{
+    Mixer m;
+    m.Start(1, Constant(0.25f, 3));
+    m.Start(2, Constant(0.5f, 2));
+    float out[8];
+    m.Mix(out, 4);
+    const float expected[8] = {0.75f, 0.75f, 0.75f, 0.75f, 0.25f, 0.25f, 0, 0};
+    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(out[i], expected[i]) << i;
+    EXPECT_EQ(m.ChannelsPlaying(), 0);
+}
+
+TEST(Mixer, ReplacingAChannelKeepsItsPlaceAndLoudSumsClip)
+{
+    Mixer m;
+    m.Start(7, Constant(0.9f, 100));
+    m.Start(8, Constant(0.9f, 100));
+    float out[20];
+    m.Mix(out, 10);
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    m.Replace(7, Constant(0.1f, 50));   // half as long: 10 of 100 becomes 5 of 50
+    m.Replace(99, Constant(0.1f, 50));  // unknown channels are ignored
+    std::vector<float> rest(2 * 200);
+    m.Mix(rest.data(), 200);
+    EXPECT_FLOAT_EQ(rest[0], 1.0f);       // 0.1 + 0.9
+    EXPECT_FLOAT_EQ(rest[2 * 45], 0.9f);  // channel 7 ended after 45 more frames
+    EXPECT_EQ(m.ChannelsPlaying(), 0);
+}
+
+TEST(Resample, OutputLengthFollowsThePlaybackRate)
+{
+    const std::vector<float> second(22050, 0.1f);
+    const struct
+    {
+        double multiple;
+        size_t frames;
+    } cases[] = {{1.0, 48000}, {0.5, 96000}, {1.5, 32000}, {2.5, 19200}, {10.5, 4571}};
+    for (const auto& c : cases) {
+        const auto out = Resample(second, 22050 * c.multiple, 48000);
+        EXPECT_NEAR(static_cast<double>(out.size()), static_cast<double>(c.frames), 3.0)
+            << c.multiple;
+    }
+}
+
+TEST(Resample, PitchingAToneAboveNyquistLeavesItQuiet)
+{
+    const auto tone = Tone(3000, 22050, 0.5);
+    const auto normal = Resample(tone, 22050, 48000);
+    const auto high = Resample(tone, 22050 * 10.5, 48000);  // 31.5 kHz, above 24 kHz
+    ASSERT_GT(high.size(), 1000u);
+    EXPECT_GT(Rms(normal, 1000, normal.size() - 1000), 0.3);
+    EXPECT_LT(Rms(high, 200, high.size() - 200), 0.02);
+    const auto audible = Resample(tone, 22050 * 2.5, 48000);  // 7.5 kHz, well below
+    EXPECT_GT(Rms(audible, 200, audible.size() - 200), 0.3);
+}
+
+TEST(SoundOutput, RecordsStartsAndMixesOverlappingSoundsHeadless)
+{
+    seam::Reset();
+    seam::UseHeadless();
+    Init();
+    seam::CaptureAudio(true, 48000);
+    Sound sound;
+    sound.rate = 24000;
+    sound.samples = std::make_shared<const std::vector<float>>(2400, 0.2f);
+    const int a = PlaySound(&sound);
+    const int b = PlaySound(&sound);
+    SetChannelRate(b, 2.0f);
+    EXPECT_NE(a, b);
+    ASSERT_EQ(seam::SoundStarts().size(), 2u);
+    EXPECT_EQ(seam::SoundStarts()[1].channel, b);
+    EXPECT_FLOAT_EQ(seam::SoundStarts()[1].rate, 2.0f);
+    std::vector<float> out(2 * 6000);
+    seam::MixSound(out.data(), 6000);
+    EXPECT_NEAR(out[2 * 1000], 0.4f, 0.02f);   // both playing
+    EXPECT_NEAR(out[2 * 3000], 0.2f, 0.02f);   // the faster one has finished
+    EXPECT_NEAR(out[2 * 5000], 0.0f, 0.001f);  // both done
+    EXPECT_EQ(PlaySound(nullptr), 0);
+    seam::Reset();
+}
+
+// No sound device, either way it can fail: the game still starts sounds and goes on.
+TEST(SoundOutput, MissingDeviceIsSilentAndSucceeds)
+{
+    for (const char* driver : {"no-such-driver", "disk"}) {
+        seam::Reset();
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        setenv("SDL_DISKAUDIOFILE", "/nonexistent-dir/out.raw", 1);  // the disk device cannot open
+        Init();
+        Sound sound;
+        sound.rate = 22050;
+        sound.samples = std::make_shared<const std::vector<float>>(100, 0.5f);
+        const int channel = PlaySound(&sound);
+        EXPECT_GT(channel, 0) << driver;
+        SetChannelRate(channel, 10.5f);
+        Shutdown();
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    seam::Reset();
+}
