@@ -84,11 +84,12 @@ void CallFrame()
 }
 }  // namespace
 
-int RunProgramWith(const std::function<void()>& onFrame)
+int RunProgramWith(const std::function<void()>& before, const std::function<void()>& onFrame)
 {
     seam::Reset();
     seam::UseHeadless();
     seam::UseManualClock(1000);
+    if (before) before();
     frameCallback = onFrame;
     seam::SetFrameHook(CallFrame);
     const int status = RunProgram();

@@ -13,6 +13,7 @@ struct Rgb
 {
     int r, g, b;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb& o) const { return !(*this == o); }
 };
 std::ostream& operator<<(std::ostream& os, const Rgb& c);
 Rgb ToRgb(uint32_t argb);
@@ -39,6 +40,7 @@ class GameTest : public HeadlessTest
     static void Fill(int r, int g, int b);
 };
 
-// Runs the whole program against the manual clock, calling `onFrame` after every presented
-// frame (title and play alike). Returns the program's exit status.
-int RunProgramWith(const std::function<void()>& onFrame);
+// Runs the whole program headless against the manual clock (starting at 1000 ms): `before`
+// runs once the seam is ready (to script keys), `onFrame` after every presented frame, title
+// and play alike. Returns the program's exit status.
+int RunProgramWith(const std::function<void()>& before, const std::function<void()>& onFrame);
