@@ -1,0 +1,87 @@
+// Tests: a whole scripted game through the real program, compared with a saved summary, so
+// that any change in the rules shows up here.
+#include <algorithm>
+#include <sstream>
+
+#include "fixture.h"
+#include "game.h"
+#include "input.h"
+#include "system.h"
+
+using namespace platform;
+
+namespace {
+
+struct Summary
+{
+    int frames = 0, ticks = 0, lastScore = 0, best = 0;
+    long gridSum = 0;
+    int kicks = 0, stomps = 0, bumps = 0, breaks = 0, gameOvers = 0;
+    std::string Text() const
+    {
+        std::ostringstream s;
+        s << "frames " << frames << " ticks " << ticks << " score " << lastScore << " best " << best
+          << " grid " << gridSum << " kick " << kicks << " stomp " << stomps << " bump " << bumps
+          << " break " << breaks << " gameover " << gameOvers;
+        return s.str();
+    }
+};
+
+// The player: a fixed timeline of arrows and Space, drawn from its own generator so that
+// the game's random numbers are untouched.
+struct Player
+{
+    uint32_t state = 2024;
+    int Next(int n)
+    {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<uint32_t>(n));
+    }
+    void Act()
+    {
+        const int32_t now = Millisecs();
+        const int keys[] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight};
+        const int choice = Next(12);
+        if (choice < 4) seam::ScriptKey(now, keys[choice], true);
+        if (choice >= 4 && choice < 8) seam::ScriptKey(now, keys[choice - 4], false);
+        if (choice >= 8 && choice < 11) seam::ScriptPress(now, kKeySpace);
+    }
+};
+
+}  // namespace
+
+TEST(Replay, AScriptedGamePlaysTheSameEveryTime)
+{
+    Summary s;
+    Player player;
+    bool started = false;
+    const int status = RunProgramWith(nullptr, [&] {
+        ++s.frames;
+        s.ticks += gameState != kTitle && ticksDue > 0 ? ticksDue : 0;
+        // A 60 Hz display, with a stall now and then.
+        seam::AdvanceClock(s.frames % 500 == 0 ? 600 : (s.frames % 3 == 0 ? 16 : 17));
+        if (gameState == kTitle) {
+            seam::ScriptPress(Millisecs(), started ? kKeyEscape : kKeySpace);
+            started = true;
+            return;
+        }
+        s.gridSum = 0;  // the board as the last frame of play left it
+        for (int c = 0; c < kGridColumns; ++c)
+            for (int r = 0; r < kGridRows; ++r) s.gridSum += grid[c][r] * (c * 31 + r * 7 + 1);
+        if (s.ticks > 4000) seam::ScriptPress(Millisecs(), kKeyEscape);
+        player.Act();
+    });
+    ASSERT_EQ(status, 0);
+    s.lastScore = score;
+    s.best = bestScore;
+    for (const auto& start : seam::SoundStarts()) {
+        s.kicks += start.sound == kickSound.get();
+        s.stomps += start.sound == stompSound.get();
+        s.bumps += start.sound == bumpSound.get();
+        s.breaks += start.sound == breakSound.get();
+        s.gameOvers += start.sound == gameOverSound.get();
+    }
+    EXPECT_EQ(s.Text(),
+              "frames 3633 ticks 4001 score 1000 best 1000 grid 29346 kick 186 stomp 10 bump 99 "
+              "break 39 gameover 1");
+}
