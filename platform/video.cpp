@@ -248,8 +248,13 @@ void FillRect(float x, float y, float width, float height)
         y += h;
         h = -h;
     }
-    SDL_SetRenderDrawBlendMode(video.renderer, SdlBlend());
-    SDL_SetRenderDrawColor(video.renderer, video.red, video.green, video.blue, AlphaByte());
+    // An opaque rectangle blends to exactly its own colour, so a wide one may take the plain
+    // fill, a fraction of the per-pixel blend on a software canvas. Narrow ones stay on the
+    // blend: the plain fill pays a fixed start-up cost on every row that outweighs it there.
+    const Uint8 alpha = AlphaByte();
+    const bool opaque = alpha == 255 && video.blend != kBlendAdd && w >= 64;
+    SDL_SetRenderDrawBlendMode(video.renderer, opaque ? SDL_BLENDMODE_NONE : SdlBlend());
+    SDL_SetRenderDrawColor(video.renderer, video.red, video.green, video.blue, alpha);
     const SDL_FRect r{x, y, w, h};
     SDL_RenderFillRectF(video.renderer, &r);
 }
