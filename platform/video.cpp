@@ -144,9 +144,16 @@ bool OpenHeadless(int width, int height)
 bool OpenWindow(int width, int height)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    video.window =
-        SDL_CreateWindow(video.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                         height, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The window takes the desktop's own size and place, so that the screen is filled even
+    // where nothing honours the full-screen request (an X server without a window manager).
+    SDL_DisplayMode desktop{};
+    int windowW = width, windowH = height;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+        windowW = desktop.w;
+        windowH = desktop.h;
+    }
+    video.window = SDL_CreateWindow(video.title.c_str(), 0, 0, windowW, windowH,
+                                    SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (!video.window) return false;
     video.renderer = SDL_CreateRenderer(
         video.window, -1,

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# End-to-end: the real game under an X server. Title, a game, Escape, the pause, the title
+# again, Escape: exit status 0. Skips (status 77) when no X server can be started here.
+set -uo pipefail
+game=$1
+probe=$2
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool: skipped"; exit 77; }
+
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+game_pid=
+trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || { echo "Xvfb did not start: skipped"; cat "$work/xvfb.log"; exit 77; }
+export DISPLAY=:$(cat "$work/display")
+export SDL_AUDIODRIVER=dummy
+
+fail() { echo "FAIL: $*"; exit 1; }
+# The canvas is shown at twice its size on 1280 x 1024, 32 rows down from the top.
+pixel() { "$probe" pixel $((2 * $1)) $((32 + 2 * $2)); }
+near() {  # near "R G B" R G B: every channel within 4
+    local a=($1) want=("$2" "$3" "$4")
+    for i in 0 1 2; do (( a[i] - want[i] <= 4 && want[i] - a[i] <= 4 )) || return 1; done
+}
+expect_pixel() {  # expect_pixel X Y R G B WHAT, retried for up to two seconds
+    for _ in $(seq 20); do near "$(pixel "$1" "$2")" "$3" "$4" "$5" && return 0; sleep 0.1; done
+    fail "$6: canvas ($1, $2) is $(pixel "$1" "$2"), expected $3 $4 $5"
+}
+key() { xdotool key --clearmodifiers "$1"; }
+
+"$game" &
+game_pid=$!
+xdotool search --sync --onlyvisible --name '^Lanepop$' >/dev/null 2>&1 &
+search=$!
+for _ in $(seq 100); do kill -0 $search 2>/dev/null || break; sleep 0.1; done
+kill $search 2>/dev/null && fail "no window titled Lanepop within 10 s"
+window=$(xdotool search --name '^Lanepop$' | head -1)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+
+# Title: the panel's border, darkened, over a grey lane cell.
+expect_pixel 42 250 16 16 111 "title panel"
+"$probe" close Lanepop || fail "could not send a close request"
+sleep 0.5
+kill -0 $game_pid 2>/dev/null || fail "a close request ended the game"
+
+key space
+# Play: the lane cells at full brightness and the score 000000 in olive.
+expect_pixel 5 133 128 128 128 "lane cell without the title's darkening"
+expect_pixel 254 408 128 128 0 "the score's first zero"
+key Escape
+sleep 5.5
+expect_pixel 42 250 16 16 111 "title after the pause"
+start=$(date +%s%N)
+key Escape
+for _ in $(seq 20); do kill -0 $game_pid 2>/dev/null || break; sleep 0.05; done
+kill -0 $game_pid 2>/dev/null && fail "still running a second after Escape on the title"
+wait $game_pid
+status=$?
+[[ $status -eq 0 ]] || fail "exit status $status"
+echo "passed: exited $(( ($(date +%s%N) - start) / 1000000 )) ms after Escape"

@@ -1,0 +1,65 @@
+// End-to-end helper: reads pixels of the X screen and sends a window a close request.
+//   xprobe pixel X Y      prints the red, green and blue of the root window at (X, Y)
+//   xprobe close NAME     asks the window titled NAME to close, as a window manager would
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+Window FindByName(Display* d, Window w, const char* name)
+{
+    char* title = nullptr;
+    if (XFetchName(d, w, &title) && title) {
+        const bool match = std::strcmp(title, name) == 0;
+        XFree(title);
+        if (match) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) found = FindByName(d, children[i], name);
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "xprobe: no X display\n");
+        return 1;
+    }
+    const Window root = DefaultRootWindow(d);
+    if (argc == 4 && std::strcmp(argv[1], "pixel") == 0) {
+        XImage* img = XGetImage(d, root, std::atoi(argv[2]), std::atoi(argv[3]), 1, 1, AllPlanes, ZPixmap);
+        if (!img) return 1;
+        const unsigned long p = XGetPixel(img, 0, 0);
+        std::printf("%lu %lu %lu\n", (p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+        XDestroyImage(img);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
+        const Window w = FindByName(d, root, argv[2]);
+        if (!w) return 1;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, w, False, NoEventMask, &e);
+        XSync(d, False);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: xprobe pixel X Y | xprobe close NAME\n");
+    return 2;
+}
