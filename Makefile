@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test bench deps build configure
+.PHONY: run test bench fuzz fuzz-build deps build configure
 
 deps:
 	@scripts/install-deps.sh
@@ -17,10 +17,27 @@ build: configure
 run: build
 	./$(BUILD)/lanepop
 
+# Every test, then the same suite once more built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the end-to-end run, which drives the plain build, only once).
 test: configure
 	@scripts/install-deps.sh test
 	@cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANEPOP_SANITIZE=ON -DLANEPOP_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD)-sanitize -j $(JOBS)
+	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -E EndToEnd
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
+
+# The loaders under libFuzzer: the saved corpus, then FUZZ_SECONDS of new inputs each.
+FUZZ_SECONDS ?= 120
+fuzz-build:
+	@scripts/install-deps.sh test
+	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DLANEPOP_FUZZ=ON -DLANEPOP_TESTS=OFF -DLANEPOP_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_picture fuzz_sound
+
+fuzz: fuzz-build
+	fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done

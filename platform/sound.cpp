@@ -108,9 +108,49 @@ void CloseAudio()
 
 }  // namespace internal
 
+namespace {
+
+uint32_t Le32(const unsigned char* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24);
+}
+uint16_t Le16(const unsigned char* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+// Only plain PCM whose chunks up to "data" lie inside the bytes goes on to SDL, which would
+// otherwise trust sizes in the header and ask for gigabytes on a broken file.
+bool IsPlainPcmWav(const unsigned char* bytes, size_t size)
+{
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return false;
+    bool haveFormat = false;
+    for (size_t pos = 12; pos + 8 <= size;) {
+        const uint32_t length = Le32(bytes + pos + 4);
+        if (length > size - pos - 8) return false;
+        const unsigned char* body = bytes + pos + 8;
+        if (std::memcmp(bytes + pos, "fmt ", 4) == 0) {
+            if (length < 16) return false;
+            const uint16_t tag = Le16(body), channels = Le16(body + 2), bits = Le16(body + 14);
+            const uint32_t rate = Le32(body + 4);
+            if (tag != 1 || channels < 1 || channels > 2 || (bits != 8 && bits != 16) || rate < 1 ||
+                rate > 384000)
+                return false;
+            haveFormat = true;
+        } else if (std::memcmp(bytes + pos, "data", 4) == 0) {
+            return haveFormat;
+        }
+        pos += 8 + length + (length & 1);
+    }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<Sound> DecodeWav(const unsigned char* bytes, size_t size)
 {
-    if (!bytes || size == 0 || size > 0x7fffffff) return nullptr;
+    if (!bytes || size == 0 || size > 0x7fffffff || !IsPlainPcmWav(bytes, size)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!rw) return nullptr;
     SDL_AudioSpec spec{};

@@ -133,3 +133,43 @@ TEST(SoundOutput, MissingDeviceIsSilentAndSucceeds)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     seam::Reset();
 }
+
+namespace {
+// A minimal mono 16-bit PCM WAV; `claimed` overrides the data chunk's stated size.
+std::vector<unsigned char> Wav(uint16_t tag, int samples, uint32_t claimed = 0)
+{
+    std::vector<unsigned char> b;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        b.push_back(static_cast<unsigned char>(v)), b.push_back(static_cast<unsigned char>(v >> 8));
+    };
+    const uint32_t dataBytes = static_cast<uint32_t>(samples) * 2;
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put32(36 + dataBytes);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(16), put16(tag), put16(1), put32(22050), put32(44100), put16(2), put16(16);
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put32(claimed ? claimed : dataBytes);
+    for (int i = 0; i < samples; ++i) put16(static_cast<uint16_t>(i * 100));
+    return b;
+}
+}  // namespace
+
+TEST(DecodeWav, ReadsPcmAndRefusesBrokenHeadersWithoutTrustingThem)
+{
+    const auto good = Wav(1, 100);
+    const auto sound = DecodeWav(good.data(), good.size());
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->rate, 22050);
+    EXPECT_EQ(sound->samples->size(), 100u);
+    EXPECT_NEAR((*sound->samples)[1], 100 / 32768.0, 1e-4);
+
+    const auto huge = Wav(1, 10, 0xA0000000u);  // claims gigabytes it does not have
+    EXPECT_FALSE(DecodeWav(huge.data(), huge.size()));
+    const auto compressed = Wav(2, 100);
+    EXPECT_FALSE(DecodeWav(compressed.data(), compressed.size()));
+    EXPECT_FALSE(DecodeWav(good.data(), good.size() - 20)) << "truncated";
+    EXPECT_FALSE(DecodeWav(good.data(), 30));
+}
