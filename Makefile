@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test bench fuzz fuzz-build deps build configure
+.PHONY: run test bench fuzz fuzz-build package deps build configure
 
 deps:
 	@scripts/install-deps.sh
@@ -38,6 +38,11 @@ fuzz-build:
 
 fuzz: fuzz-build
 	fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+
+# The Debian package, lanepop_VERSION_ARCH.deb, in the build folder.
+package: build
+	@scripts/install-deps.sh test
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b; done

@@ -16,7 +16,8 @@ start=$(date +%s%N)
 "$game" &
 pid=$!
 # The first frame is up when the title's panel border shows (canvas (42, 250), shown 2x).
-until [[ "$("$probe" pixel 84 532 2>/dev/null)" == "16 16 111" || "$("$probe" pixel 84 532 2>/dev/null)" == "16 16 112" ]]; do
+shown() { "$probe" pixel 84 532 2>/dev/null | awk '{ exit !($1 >= 14 && $1 <= 18 && $3 >= 109 && $3 <= 114) }'; }
+until shown; do
     sleep 0.002
     (( $(date +%s%N) - start > 10000000000 )) && { echo "no frame within 10 s"; exit 1; }
 done

@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(g++ make cmake pkg-config libsdl2-dev libpng-dev libsamplerate0-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 # Extra groups asked for by name: `install-deps.sh test` adds what the test run needs
-# beyond the build (an X server for the end-to-end run, clang for the sanitizer and fuzz builds).
+# beyond the build (an X server for the end-to-end run, clang for the fuzz build, and the
+# Debian packaging tools).
 for group in "$@"; do
     case "$group" in
-        test) packages+=(xvfb xdotool x11-utils clang libclang-rt-dev) ;;
+        test) packages+=(xvfb xdotool x11-utils clang libclang-rt-dev dpkg-dev file) ;;
         *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;
     esac
 done

@@ -201,4 +201,21 @@ Canvas MakeShellSheet(const ArtSource& art)
     return sheet;
 }
 
+Canvas MakeIcon(const ArtSource& art, int size)
+{
+    // A red Scuttler mid-stride, cut to the square around the figure and scaled by whole
+    // pixels (or sampled down) so its outlines stay crisp.
+    Canvas figure(24, 24);
+    Paint(figure, art, Need(art, "scuttler_upper"), 2, 0, 1);
+    Paint(figure, art, Need(art, "scuttler_legs_1"), 2, Need(art, "scuttler_upper").height, 1);
+    Canvas icon(size, size);
+    const int scale = size >= 24 ? size / 24 : 1;
+    const int drawn = size >= 24 ? 24 * scale : size;
+    const int offset = (size - drawn) / 2;
+    for (int y = 0; y < drawn; ++y)
+        for (int x = 0; x < drawn; ++x)
+            icon.at(offset + x, offset + y) = figure.at(x * 24 / drawn, y * 24 / drawn);
+    return icon;
+}
+
 }  // namespace assetgen

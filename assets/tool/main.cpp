@@ -1,6 +1,7 @@
 // Asset generator: builds the game's ten embedded files from the sources in assets/art.
 //   assetgen ART_DIR OUT_DIR          writes the ten files and embedded_assets.cpp into OUT_DIR
 //   assetgen --preview ART_DIR FILE   writes a contact sheet of every picture as a PNG
+//   assetgen --icons ART_DIR OUT_DIR  writes the desktop icons, lanepop-SIZE.png
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -73,9 +74,16 @@ int main(int argc, char** argv)
         WriteFile(argv[3], EncodePng(MakeContactSheet(Pictures(argv[2]))));
         return 0;
     }
+    if (argc == 4 && std::string(argv[1]) == "--icons") {
+        const ArtSource sprites = ReadArt(std::string(argv[2]) + "/sprites.txt");
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            WriteFile(std::string(argv[3]) + "/lanepop-" + std::to_string(size) + ".png",
+                      EncodePng(MakeIcon(sprites, size), true));
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr,
-                     "usage: assetgen ART_DIR OUT_DIR | assetgen --preview ART_DIR FILE.png\n");
+                     "usage: assetgen ART_DIR OUT_DIR | --preview ART_DIR FILE.png | --icons ART_DIR DIR\n");
         return 2;
     }
     const std::string outDir = argv[2];

@@ -142,8 +142,9 @@ Canvas MakeLogo(const ArtSource& letters)
     return logo;
 }
 
-std::vector<uint8_t> EncodePng(const Canvas& canvas)
+std::vector<uint8_t> EncodePng(const Canvas& canvas, bool blackIsClear)
 {
+    const int channels = blackIsClear ? 4 : 3;
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -158,15 +159,18 @@ std::vector<uint8_t> EncodePng(const Canvas& canvas)
             v->insert(v->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, canvas.width, canvas.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, canvas.width, canvas.height, 8, blackIsClear ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
-    std::vector<uint8_t> row(static_cast<size_t>(canvas.width) * 3);
+    std::vector<uint8_t> row(static_cast<size_t>(canvas.width) * channels);
     for (int y = 0; y < canvas.height; ++y) {
         for (int x = 0; x < canvas.width; ++x) {
             const Rgb& p = canvas.at(x, y);
-            row[x * 3] = p.r, row[x * 3 + 1] = p.g, row[x * 3 + 2] = p.b;
+            uint8_t* q = &row[static_cast<size_t>(x) * channels];
+            q[0] = p.r, q[1] = p.g, q[2] = p.b;
+            if (blackIsClear) q[3] = p == Rgb{} ? 0 : 255;
         }
         png_write_row(png, row.data());
     }

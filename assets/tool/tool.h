@@ -54,8 +54,12 @@ Canvas MakeLogo(const ArtSource& letters);
 // The tones of colour index 1 to 4 (main, darker, darkest), shared by Scuttlers and shells.
 Rgb ColourTone(int colour, int tone);
 
-// Encodes a non-interlaced 8-bit RGB PNG (colour type 2, no alpha) in memory.
-std::vector<uint8_t> EncodePng(const Canvas& canvas);
+// Encodes a non-interlaced 8-bit RGB PNG (colour type 2, no alpha) in memory; with
+// `blackIsClear`, an RGBA PNG instead in which pure black is fully transparent (for icons).
+std::vector<uint8_t> EncodePng(const Canvas& canvas, bool blackIsClear = false);
+
+// The desktop icon at size x size pixels: a Scuttler with its shell, from the game's own art.
+Canvas MakeIcon(const ArtSource& art, int size);
 
 // The five sounds as 16-bit mono PCM WAV files at 22050 samples a second.
 struct SoundFile
