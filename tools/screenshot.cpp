@@ -1,6 +1,6 @@
 // Renders the README's screenshots from scripted runs of the real program, headless.
 //   screenshot title FILE.png     the title screen, prompt lit
-//   screenshot play FILE.png      a moment of a scripted game: queues, a shell in flight, a pop
+//   screenshot play FILE.png      a moment of a scripted game: a shell in flight, a pop marker
 #include <cstdio>
 #include <string>
 
@@ -31,6 +31,14 @@ void PlayFrame()
     if (frames % 400 == 0) seam::ScriptPress(now, kKeyLeft);
 }
 
+bool PopShowing()
+{
+    for (const auto& e : effects) {
+        if (const auto* pop = dynamic_cast<const TPopping*>(e.get())) return pop->alpha > 0.8f && score >= 300;
+    }
+    return false;
+}
+
 void OnFrame()
 {
     ++frames;
@@ -42,9 +50,7 @@ void OnFrame()
         if (frames == 2) seam::ScriptPress(Millisecs(), kKeySpace);
         if (gameState == kPlaying) PlayFrame();
     }
-    const bool ready =
-        title ? frames == 2
-              : (gameState == kPlaying && frames > 1400 && shellFlying && effects.size() > 8);
+    const bool ready = title ? frames == 2 : (gameState == kPlaying && shellFlying && PopShowing());
     if (ready || frames > 20000) {
         saved = seam::SavePresentedPng(target.c_str());
         seam::ScriptPress(Millisecs(), kKeyEscape);
