@@ -34,7 +34,8 @@ void PlayFrame()
 bool PopShowing()
 {
     for (const auto& e : effects) {
-        if (const auto* pop = dynamic_cast<const TPopping*>(e.get())) return pop->alpha > 0.8f && score >= 300;
+        if (const auto* pop = dynamic_cast<const TPopping*>(e.get()))
+            return pop->alpha > 0.8f && score >= 300;
     }
     return false;
 }
