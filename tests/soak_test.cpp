@@ -12,6 +12,14 @@ using namespace platform;
 
 namespace {
 
+// AddressSanitizer holds freed memory in quarantine, so resident size says nothing there; it
+// reports leaks itself instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasureResident = false;
+#else
+constexpr bool kMeasureResident = true;
+#endif
+
 long ResidentKb()
 {
     std::ifstream statm("/proc/self/statm");
@@ -96,7 +104,7 @@ TEST(Soak, LongRandomPlayKeepsEveryInvariant)
     EXPECT_GT(games, 1);
     RecordProperty("frames", frames);
     std::printf("soak: %d frames, %d games\n", frames, games);
-    if (residentAtStart > 0) {
+    if (kMeasureResident && residentAtStart > 0) {
         EXPECT_LT(residentAtEnd - residentAtStart, 8 * 1024) << "resident memory grew";
     }
 }
