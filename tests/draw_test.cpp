@@ -70,6 +70,10 @@ TEST_F(DrawTest, ImagesAreMultipliedByColourAndAlpha)
     SetAlpha(0.5f);
     DrawImage(white.get(), 100, 100, 0);
     EXPECT_TRUE(Near(CanvasAt(99, 99), Rgb{128, 128, 128})) << CanvasAt(99, 99);
+    SetBlend(kBlendAdd);  // added to what lies beneath, scaled by alpha
+    SetColour(200, 0, 100);
+    DrawImage(white.get(), 100, 100, 0);
+    EXPECT_TRUE(Near(CanvasAt(99, 99), Rgb{228, 128, 178})) << CanvasAt(99, 99);
 }
 
 TEST_F(DrawTest, RectanglesScaleAboutTheirCornerAndExtendLeftForNegativeWidth)
