@@ -1,8 +1,6 @@
 // Platform: state shared between the platform's own files; nothing outside platform/ includes it.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 
 namespace platform::internal {
