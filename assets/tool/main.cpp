@@ -82,8 +82,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc != 3) {
-        std::fprintf(stderr,
-                     "usage: assetgen ART_DIR OUT_DIR | --preview ART_DIR FILE.png | --icons ART_DIR DIR\n");
+        std::fprintf(
+            stderr,
+            "usage: assetgen ART_DIR OUT_DIR | --preview ART_DIR FILE.png | --icons ART_DIR DIR\n");
         return 2;
     }
     const std::string outDir = argv[2];

@@ -159,8 +159,8 @@ std::vector<uint8_t> EncodePng(const Canvas& canvas, bool blackIsClear)
             v->insert(v->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, canvas.width, canvas.height, 8, blackIsClear ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, canvas.width, canvas.height, 8,
+                 blackIsClear ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);

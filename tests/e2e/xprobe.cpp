@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     }
     const Window root = DefaultRootWindow(d);
     if (argc == 4 && std::strcmp(argv[1], "pixel") == 0) {
-        XImage* img = XGetImage(d, root, std::atoi(argv[2]), std::atoi(argv[3]), 1, 1, AllPlanes, ZPixmap);
+        XImage* img =
+            XGetImage(d, root, std::atoi(argv[2]), std::atoi(argv[3]), 1, 1, AllPlanes, ZPixmap);
         if (!img) return 1;
         const unsigned long p = XGetPixel(img, 0, 0);
         std::printf("%lu %lu %lu\n", (p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
