@@ -73,7 +73,9 @@ TEST(Soak, LongRandomPlayKeepsEveryInvariant)
     long residentAtStart = 0, residentAtEnd = 0;
     const int status = RunProgramWith(nullptr, [&] {
         ++frames;
-        seam::AdvanceClock(next(40) == 0 ? 40 + next(600) : 16 + next(2));  // now and then a stall
+        // 15 ms here and the loop's 1 ms sleep make one tick a frame, so the invariants are
+        // checked after every tick, except in the frames after a stall, which run several.
+        seam::AdvanceClock(next(40) == 0 ? 40 + next(600) : 15);
         const int32_t now = Millisecs();
         if (gameState == kTitle) {
             lastScore = 0;
