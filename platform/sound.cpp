@@ -32,8 +32,14 @@ struct Audio
     int nextChannel = 1;
     // Rate changes follow their start closely; the last few starts are enough to find them.
     std::array<RecentStart, 64> recent;
-    // Each (sound, playback rate) is resampled once.
-    std::map<std::pair<const void*, float>, SampleBuffer> prepared;
+    // Each (sound, playback rate) is resampled once. The entry holds its source too, so that
+    // the source's address cannot be reused by another sound while the entry lives.
+    struct PreparedEntry
+    {
+        SampleBuffer source;
+        SampleBuffer atRate;
+    };
+    std::map<std::pair<const void*, float>, PreparedEntry> prepared;
     std::vector<seam::SoundStart> log;
 } audio;
 
@@ -61,11 +67,11 @@ SampleBuffer Prepared(const std::shared_ptr<const std::vector<float>>& samples, 
 {
     const auto key = std::make_pair(static_cast<const void*>(samples.get()), multiple);
     auto it = audio.prepared.find(key);
-    if (it != audio.prepared.end()) return it->second;
+    if (it != audio.prepared.end()) return it->second.atRate;
     if (audio.prepared.size() >= 256) audio.prepared.clear();
     auto buffer = std::make_shared<const std::vector<float>>(
         Resample(*samples, static_cast<double>(rate) * multiple, audio.outputRate));
-    audio.prepared.emplace(key, buffer);
+    audio.prepared.emplace(key, Audio::PreparedEntry{samples, buffer});
     return buffer;
 }
 
