@@ -168,6 +168,7 @@ bool OpenWindow(int width, int height)
     video.target = SDL_CreateTexture(video.renderer, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_TARGET, width, height);
     if (!video.target || SDL_SetRenderTarget(video.renderer, video.target) != 0) return false;
+    SDL_SetTextureBlendMode(video.target, SDL_BLENDMODE_NONE);  // copied to the screen as it is
     SDL_StopTextInput();
     if (video.pointerHidden) SDL_ShowCursor(SDL_DISABLE);
     video.due = NowMs();
