@@ -62,17 +62,24 @@ void SetUpBusyPlay()
     }
 }
 
-void BM_TitleFrame(benchmark::State& state)
+// Times whole frames: the drawing given, presenting and clearing, 16 ms of clock apart.
+template <typename Draw>
+void TimeFrames(benchmark::State& state, Draw draw)
 {
-    OpenHeadless();
-    EnterTitle();
     for (auto _ : state) {
         seam::AdvanceClock(16);
-        DrawTitleFrame();
+        draw();
         Present();
         ClearScreen();
     }
     seam::Reset();
+}
+
+void BM_TitleFrame(benchmark::State& state)
+{
+    OpenHeadless();
+    EnterTitle();
+    TimeFrames(state, DrawTitleFrame);
 }
 BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMicrosecond);
 
@@ -81,12 +88,7 @@ void BM_Board(benchmark::State& state)
 {
     OpenHeadless();
     EnterTitle();
-    for (auto _ : state) {
-        DrawBoard();
-        Present();
-        ClearScreen();
-    }
-    seam::Reset();
+    TimeFrames(state, DrawBoard);
 }
 BENCHMARK(BM_Board)->Unit(benchmark::kMicrosecond);
 
@@ -95,12 +97,9 @@ void BM_TextLines(benchmark::State& state)
 {
     OpenHeadless();
     const std::string line = "Stop the Scuttlers reaching the central zone by thowing shells with";
-    for (auto _ : state) {
+    TimeFrames(state, [&] {
         for (int i = 0; i < 7; ++i) DrawText(line, 50, 150.0f + 20 * i);
-        Present();
-        ClearScreen();
-    }
-    seam::Reset();
+    });
 }
 BENCHMARK(BM_TextLines)->Unit(benchmark::kMicrosecond);
 
@@ -108,13 +107,7 @@ void BM_BusyPlayFrame(benchmark::State& state)
 {
     OpenHeadless();
     SetUpBusyPlay();
-    for (auto _ : state) {
-        seam::AdvanceClock(16);
-        DrawPlayFrame();
-        Present();
-        ClearScreen();
-    }
-    seam::Reset();
+    TimeFrames(state, DrawPlayFrame);
 }
 BENCHMARK(BM_BusyPlayFrame)->Unit(benchmark::kMicrosecond);
 

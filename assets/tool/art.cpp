@@ -23,12 +23,6 @@ const Rgb kTones[4][3] = {
     {{241, 157, 31}, {221, 144, 30}, {217, 111, 40}},
 };
 
-Rgb Mix(Rgb a, Rgb b, float t)
-{
-    auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t + 0.5f); };
-    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
-}
-
 // Each colour also wears its own pattern on the main tone of a shell, so that colour is never
 // the only way to tell them apart: red stripes, green spots, blue bands, orange chequers.
 Rgb Patterned(int colour, int x, int y)
@@ -94,11 +88,6 @@ Grid Rotate90(const Grid& g, bool clockwise)
 }
 
 }  // namespace
-
-Rgb ColourTone(int colour, int tone)
-{
-    return kTones[colour - 1][tone];
-}
 
 ArtSource ReadArt(const std::string& path)
 {

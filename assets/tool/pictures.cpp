@@ -25,13 +25,6 @@ void Disc(Canvas& c, float cx, float cy, float radius, Rgb colour)
     }
 }
 
-Rgb Mix(Rgb a, Rgb b, float t)
-{
-    t = std::clamp(t, 0.0f, 1.0f);
-    auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t + 0.5f); };
-    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
-}
-
 // Cuts one 32 x 32 cell of the pop sheet out as its own canvas, so discs stay inside it.
 void DrawInCell(Canvas& sheet, int cell, const Canvas& art)
 {
@@ -40,6 +33,13 @@ void DrawInCell(Canvas& sheet, int cell, const Canvas& art)
 }
 
 }  // namespace
+
+Rgb Mix(Rgb a, Rgb b, float t)
+{
+    t = std::clamp(t, 0.0f, 1.0f);
+    auto m = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * t + 0.5f); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
+}
 
 Canvas MakePopSheet()
 {

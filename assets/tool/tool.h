@@ -51,8 +51,8 @@ Canvas MakeShellSheet(const ArtSource& art);
 Canvas MakePopSheet();
 Canvas MakeLogo(const ArtSource& letters);
 
-// The tones of colour index 1 to 4 (main, darker, darkest), shared by Scuttlers and shells.
-Rgb ColourTone(int colour, int tone);
+// The colour t of the way from a to b (t clamped to 0..1).
+Rgb Mix(Rgb a, Rgb b, float t);
 
 // Encodes a non-interlaced 8-bit RGB PNG (colour type 2, no alpha) in memory; with
 // `blackIsClear`, an RGBA PNG instead in which pure black is fully transparent (for icons).
