@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
-struct SDL_Texture;
-
 namespace platform {
+
+// The frames as the canvas draws them, made on first draw (canvas.cpp).
+struct DrawableFrames;
+struct DrawableFramesDeleter
+{
+    void operator()(DrawableFrames* d) const;
+};
 
 enum ImageFlags { kImageMasked = 1, kImageFiltered = 2, kImageMipmapped = 4, kImageDefault = -1 };
 constexpr int kDefaultImageFlags = kImageMasked | kImageFiltered;
@@ -48,16 +53,13 @@ class Image
     Image() = default;
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
-    ~Image();
 
     std::vector<Frame> frames;
     float handleX = 0;
     float handleY = 0;
     bool filtered = false;
 
-    // Textures made by the display on first draw; belong to the renderer of `generation`.
-    mutable unsigned generation = 0;
-    mutable std::vector<SDL_Texture*> textures;
+    mutable std::unique_ptr<DrawableFrames, DrawableFramesDeleter> drawable;
 };
 
 // Automatic mid-handles: images loaded afterwards get their handle at the frame's centre.

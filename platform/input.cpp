@@ -88,6 +88,10 @@ void PumpWindowEvents()
                     e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     Apply(EventKind::kFocus, 0, false);
                 }
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    internal::RepaintWholeWindow();
+                }
                 break;
             default:
                 break;  // close requests and everything else are ignored

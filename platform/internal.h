@@ -1,6 +1,8 @@
 // Platform: state shared between the platform's own files; nothing outside platform/ includes it.
 #pragma once
 
+#include <pixman.h>
+
 #include <cstdint>
 
 namespace platform::internal {
@@ -23,7 +25,19 @@ void DropScript();
 void OpenAudio();
 void CloseAudio();
 
-// Drops the video's test-side buffers (video.cpp).
-void ResetVideoSeam();
+// The canvas (canvas.cpp): width x height pixels that every drawing goes into. Headless, each
+// presented frame is kept readable for tests: the canvas then swaps with a second buffer.
+bool OpenCanvas(int width, int height);
+void CloseCanvas();
+bool CanvasOpen();
+pixman_image_t* BackBuffer();
+void FramePresented(bool keepReadable);
+
+// The window was uncovered or resized: the next frame repaints all of it (screen.cpp).
+void RepaintWholeWindow();
+
+// Back to the state of a fresh process: drawing state, title, pointer (canvas.cpp, screen.cpp).
+void ResetDrawingState();
+void ResetScreenState();
 
 }  // namespace platform::internal

@@ -29,10 +29,10 @@ void SetFrameHook(void (*hook)());
 // OpenDisplay makes a 640 x 480 software canvas instead of a window, and sound goes to a
 // recorder instead of a device.
 void UseHeadless();
-// The canvas as drawn so far, and as it was at the last Present. Pixels are 0x..RRGGBB;
-// the top byte means nothing.
+// The canvas as drawn so far, and as it was at the last Present (row after row, null before
+// the first). Pixels are 0x..RRGGBB; the top byte means nothing.
 uint32_t Pixel(int x, int y);
-const std::vector<uint32_t>& LastPresented();
+const uint32_t* LastPresented();
 int PresentCount();
 // Writes the last presented frame as a PNG (for screenshots); false on failure.
 bool SavePresentedPng(const char* path);

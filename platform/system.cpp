@@ -125,7 +125,8 @@ void Reset()
 {
     Shutdown();
     internal::DropScript();
-    internal::ResetVideoSeam();
+    internal::ResetScreenState();
+    internal::ResetDrawingState();
     ClearSoundLog();
     CaptureAudio(false);
     internal::Seam() = internal::SeamState{};

@@ -3,7 +3,8 @@
 # Run by `make run` and `make test`; does nothing when everything is already there.
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config libsdl2-dev libpng-dev libsamplerate0-dev
+packages=(g++ make cmake pkg-config libsdl2-dev libpng-dev libpixman-1-dev libsamplerate0-dev
+          libx11-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 # Extra groups asked for by name: `install-deps.sh test` adds what the test run needs
 # beyond the build (an X server for the end-to-end run, clang for the fuzz build, and the

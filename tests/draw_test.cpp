@@ -121,6 +121,50 @@ TEST_F(DrawTest, ImagesAreCentredOnTheirHandleAndMirroredByANegativeScale)
     EXPECT_EQ(CanvasAt(308, 103), (Rgb{0, 0, 0}));
 }
 
+TEST_F(DrawTest, OffThePixelGridFilteredImagesAreSmoothedAndOthersKeepHardEdges)
+{
+    FillAll(0, 0, 0);
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, black{0, 0, 0};
+    auto image = TwoToneImage(4, 4, red, green);
+    // Half a pixel right of the grid: each canvas pixel takes half of two image pixels.
+    image->filtered = true;
+    DrawImage(image.get(), 50.5f, 50, 0);
+    EXPECT_TRUE(Near(CanvasAt(48, 49), Rgb{128, 0, 0})) << CanvasAt(48, 49);  // half off the edge
+    EXPECT_EQ(CanvasAt(49, 49), red);
+    EXPECT_TRUE(Near(CanvasAt(50, 49), Rgb{128, 128, 0})) << CanvasAt(50, 49);
+    EXPECT_TRUE(Near(CanvasAt(52, 49), Rgb{0, 128, 0})) << CanvasAt(52, 49);
+    EXPECT_EQ(CanvasAt(53, 49), black);
+    // The same drawing ten pixels further on is the same picture ten pixels further on, as
+    // the logo and its shadow are.
+    DrawImage(image.get(), 60.5f, 60, 0);
+    for (int x = 47; x < 55; ++x) EXPECT_EQ(CanvasAt(x + 10, 59), CanvasAt(x, 49)) << x;
+    SetScale(-1, 1);  // mirrored about the same point
+    DrawImage(image.get(), 150.5f, 50, 0);
+    EXPECT_TRUE(Near(CanvasAt(148, 49), Rgb{0, 128, 0})) << CanvasAt(148, 49);
+    EXPECT_EQ(CanvasAt(149, 49), green);
+    EXPECT_TRUE(Near(CanvasAt(152, 49), Rgb{128, 0, 0})) << CanvasAt(152, 49);
+    // Smoothed when enlarged, too: a two-tone image at scale 3 blends across its middle.
+    SetScale(3, 3);
+    DrawImage(image.get(), 200, 200, 0);
+    EXPECT_TRUE(Near(CanvasAt(195, 200), red)) << CanvasAt(195, 200);
+    EXPECT_NE(CanvasAt(200, 200), red);
+    EXPECT_NE(CanvasAt(200, 200), green);
+    SetScale(1, 1);
+
+    // Unfiltered: the nearest pixel, so the picture moves by whole pixels and stays pure.
+    image->filtered = false;
+    DrawImage(image.get(), 50.5f, 100, 0);
+    EXPECT_EQ(CanvasAt(48, 99), red);
+    EXPECT_EQ(CanvasAt(49, 99), red);
+    EXPECT_EQ(CanvasAt(50, 99), green);
+    EXPECT_EQ(CanvasAt(51, 99), green);
+    EXPECT_EQ(CanvasAt(52, 99), black);
+    SetScale(3, 3);
+    DrawImage(image.get(), 200, 300, 0);
+    EXPECT_EQ(CanvasAt(199, 300), red);
+    EXPECT_EQ(CanvasAt(200, 300), green);
+}
+
 TEST_F(DrawTest, MissingImagesAndFramesDrawNothing)
 {
     FillAll(0, 0, 0);

@@ -29,8 +29,8 @@ Rgb CanvasAt(int x, int y)
 
 Rgb PresentedAt(int x, int y)
 {
-    const auto& frame = seam::LastPresented();
-    if (frame.empty()) return Rgb{-1, -1, -1};
+    const uint32_t* frame = seam::LastPresented();
+    if (!frame) return Rgb{-1, -1, -1};
     return ToRgb(frame[static_cast<size_t>(y) * kCanvasWidth + x]);
 }
 

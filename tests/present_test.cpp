@@ -1,5 +1,7 @@
-// Tests: the pure arithmetic of the platform: letterboxing, pacing, clock and random numbers.
+// Tests: the pure arithmetic of the platform: letterboxing, scaling the canvas to a screen,
+// pacing, clock and random numbers.
 #include <set>
+#include <vector>
 
 #include "fixture.h"
 #include "present.h"
@@ -7,16 +9,22 @@
 
 using namespace platform;
 
-TEST(LetterboxRect, WholeScalesFromTwoUpAndSmoothFitsBelow)
+TEST(LetterboxRect, WholeScalesFromTwoUpAndSharpBilinearBelow)
 {
     const struct
     {
         int w, h;
         ScreenRect expected;
     } cases[] = {
-        {1920, 1080, {320, 60, 1280, 960, true}}, {1366, 768, {171, 0, 1024, 768, false}},
-        {1280, 1024, {0, 32, 1280, 960, true}},   {3440, 1440, {760, 0, 1920, 1440, true}},
-        {640, 480, {0, 0, 640, 480, false}},
+        {1920, 1080, {320, 60, 1280, 960, 2, true}},
+        {1366, 768, {171, 0, 1024, 768, 2, false}},  // 1.6: nearest to 2x, then smooth
+        {1280, 800, {106, 0, 1067, 800, 2, false}},
+        {1280, 1024, {0, 32, 1280, 960, 2, true}},
+        {3440, 1440, {760, 0, 1920, 1440, 3, true}},
+        {640, 480, {0, 0, 640, 480, 1, true}},  // exactly once: no smoothing
+        {700, 500, {16, 0, 667, 500, 2, false}},
+        {800, 600, {0, 0, 800, 600, 2, false}},
+        {320, 240, {0, 0, 320, 240, 1, false}},  // smaller than the canvas: smooth alone
     };
     for (const auto& c : cases) {
         const ScreenRect r = LetterboxRect(c.w, c.h, 640, 480);
@@ -24,7 +32,113 @@ TEST(LetterboxRect, WholeScalesFromTwoUpAndSmoothFitsBelow)
         EXPECT_EQ(r.y, c.expected.y) << c.w << "x" << c.h;
         EXPECT_EQ(r.width, c.expected.width) << c.w << "x" << c.h;
         EXPECT_EQ(r.height, c.expected.height) << c.w << "x" << c.h;
+        EXPECT_EQ(r.prescale, c.expected.prescale) << c.w << "x" << c.h;
         EXPECT_EQ(r.nearest, c.expected.nearest) << c.w << "x" << c.h;
+    }
+}
+
+namespace {
+
+// A 32-bit image over pixels of its own, for the scaler.
+struct Pixels
+{
+    Pixels(int w, int h, uint32_t fill)
+        : width(w),
+          data(static_cast<size_t>(w) * h, fill),
+          image(pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, data.data(), w * 4))
+    {
+    }
+    ~Pixels() { pixman_image_unref(image); }
+    uint32_t At(int x, int y) const { return data[static_cast<size_t>(y) * width + x] & 0xffffff; }
+    int width;
+    std::vector<uint32_t> data;
+    pixman_image_t* image;
+};
+
+constexpr uint32_t kBar = 0x123456;  // what the screen held before: the bars keep it
+
+// Stripes three pixels wide, black and white: hard edges at every phase of the fit.
+void Stripes(Pixels& canvas)
+{
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x)
+            canvas.data[static_cast<size_t>(y) * 640 + x] = x / 3 % 2 ? 0xffffff : 0;
+    }
+}
+
+}  // namespace
+
+TEST(ScaleCanvas, WholeScalesMakeEachCanvasPixelASquareBlockAndLeaveTheBars)
+{
+    Pixels canvas(640, 480, 0), screen(1920, 1080, kBar);
+    for (size_t i = 0; i < canvas.data.size(); ++i)
+        canvas.data[i] = static_cast<uint32_t>(i * 2654435761u) & 0xffffff;
+    const ScreenRect r = LetterboxRect(1920, 1080, 640, 480);
+    ScaleCanvas(canvas.image, screen.image, r, nullptr);
+    for (int y = 0; y < 480; y += 7) {
+        for (int x = 0; x < 640; x += 5) {
+            const uint32_t want = canvas.At(x, y);
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ(screen.At(320 + 2 * x + k % 2, 60 + 2 * y + k / 2), want)
+                    << x << "," << y;
+        }
+    }
+    EXPECT_EQ(screen.At(319, 500), kBar);
+    EXPECT_EQ(screen.At(1600, 500), kBar);
+    EXPECT_EQ(screen.At(900, 59), kBar);
+    EXPECT_EQ(screen.At(900, 1020), kBar);
+}
+
+TEST(ScaleCanvas, BelowTwiceTheSharpBilinearFitSoftensEdgesByOnePixelAtMost)
+{
+    Pixels canvas(640, 480, 0), screen(1366, 768, kBar);
+    Stripes(canvas);
+    const ScreenRect r = LetterboxRect(1366, 768, 640, 480);
+    Pixels enlarged(640 * r.prescale, 480 * r.prescale, 0);
+    ScaleCanvas(canvas.image, screen.image, r, enlarged.image);
+    // Along a row: pure black or white, with never two soft pixels side by side. A plain smooth
+    // fit (1.6 times) would spread most edges over two.
+    int soft = 0, run = 0;
+    for (int x = r.x; x < r.x + r.width; ++x) {
+        const uint32_t p = screen.At(x, 300);
+        const bool pure = p == 0 || p == 0xffffff;
+        run = pure ? 0 : run + 1;
+        soft += !pure;
+        ASSERT_LE(run, 1) << "at x " << x;
+    }
+    EXPECT_GT(soft, 0);
+    EXPECT_LT(soft, r.width / 2);
+    EXPECT_EQ(screen.At(r.x - 1, 300), kBar);
+    EXPECT_EQ(screen.At(r.x + r.width, 300), kBar);
+}
+
+TEST(FramePacer, TrustsAVerticalBlankNearSixtyHertzAndPacesEverythingElse)
+{
+    const double p = kFramePeriodMs;
+    // Runs 300 frames whose presents take `present` ms; gives the waits asked for.
+    const auto run = [](FramePacer pacer, double present, double* firstWait, double* lastWait) {
+        double now = 1000;
+        for (int i = 0; i < 300; ++i) {
+            const double wait = pacer.WaitBefore(now);
+            if (i == 0) *firstWait = wait;
+            *lastWait = wait;
+            now += wait + present;
+            pacer.Presented(now);
+        }
+        return pacer.TrustsVerticalBlank();
+    };
+    double first = 0, last = 0;
+    // A 60.05 Hz monitor: its blank paces the game, and a cap of ours would make it miss one.
+    EXPECT_TRUE(run(FramePacer(true, 60), 1000.0 / 60.05, &first, &last));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 0);
+    // Asked to wait for the blank, but presenting returns at once (a virtual display).
+    EXPECT_FALSE(run(FramePacer(true, 60), 0.5, &first, &last));
+    EXPECT_NEAR(last, p - 0.5, 1e-6);
+    // Faster monitors, no vertical blank at all, or an unknown rate: we pace.
+    for (const auto& pacer : {FramePacer(true, 144), FramePacer(false, 60), FramePacer(true, 0)}) {
+        EXPECT_FALSE(run(pacer, 1000.0 / 144, &first, &last));
+        EXPECT_NEAR(last, p - 1000.0 / 144, 1e-6);
     }
 }
 

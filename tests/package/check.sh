@@ -19,7 +19,7 @@ outside=$(awk '{print $6}' <<<"$contents" | grep -v -e '^\./$' -e '^\./usr/' || 
 [[ -z $outside ]] || fail "files outside /usr: $outside"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libpng16-16 libsamplerate0 libc6 libstdc++6; do
+for lib in libsdl2-2.0-0 libpng16-16 libpixman-1-0 libsamplerate0 libc6 libstdc++6; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "section is not games"

@@ -1,0 +1,339 @@
+// Platform: the canvas in memory and everything drawn into it (rectangles, images, text), all
+// by pixman, the same on a screen and in tests.
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "drawable.h"
+#include "font.h"
+#include "image.h"
+#include "internal.h"
+#include "seam.h"
+#include "video.h"
+
+namespace platform {
+namespace {
+
+using internal::NewImage;
+using internal::Solid;
+
+struct Buffer
+{
+    std::unique_ptr<uint32_t[]> pixels;
+    pixman_image_t* image = nullptr;
+};
+
+struct Canvas
+{
+    int width = 0, height = 0;
+    Buffer buffers[2];
+    int back = 0;
+    int presentCount = 0;
+
+    int red = 255, green = 255, blue = 255;
+    float alpha = 1;
+    float scaleX = 1, scaleY = 1;
+    int blend = kBlendAlpha;
+} canvas;
+
+uint8_t AlphaByte()
+{
+    return static_cast<uint8_t>(std::lround(canvas.alpha * 255.0f));
+}
+
+// The current colour at the current alpha, premultiplied.
+uint32_t PaintColour()
+{
+    const uint32_t a = AlphaByte();
+    const auto mul = [&](int c) { return (static_cast<uint32_t>(c) * a + 127) / 255; };
+    return a << 24 | mul(canvas.red) << 16 | mul(canvas.green) << 8 | mul(canvas.blue);
+}
+
+// A mask of the current alpha alone.
+pixman_image_t* AlphaMask()
+{
+    const uint32_t a = AlphaByte();
+    return Solid(a << 24 | a << 16 | a << 8 | a);
+}
+
+pixman_op_t Op()
+{
+    return canvas.blend == kBlendAdd ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+}
+
+pixman_image_t* Target()
+{
+    return canvas.buffers[canvas.back].image;
+}
+
+// The first pixel whose centre lies at or after the edge v. Far values are clamped so that
+// they stay clear of the canvas without overflowing; NaN counts as far to the left.
+int Snap(double v)
+{
+    constexpr double kFar = 1 << 20;
+    if (!(v > -kFar)) return static_cast<int>(-kFar);
+    return static_cast<int>(std::min(std::ceil(v - 0.5), kFar));
+}
+
+// A picture, or a part of it, placed on the canvas: its corner at (left, top), each of its
+// pixels covering scaleX x scaleY canvas pixels; a negative scale mirrors it.
+struct Placement
+{
+    double left, top, scaleX, scaleY;
+    int srcX, srcY, width, height;
+    bool smooth;  // bilinear; otherwise the nearest pixel
+};
+
+// Composites `src` through `mask` onto the canvas; `placed` is whichever of the two is the
+// picture (the other is a solid colour or none).
+void Put(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pixman_image_t* placed,
+         const Placement& p)
+{
+    const bool onGrid = p.left == std::floor(p.left) && p.top == std::floor(p.top);
+    if (p.scaleX == 1 && p.scaleY == 1 && (onGrid || !p.smooth)) {
+        // At its own size the nearest pixel is a whole-pixel shift: a plain copy.
+        const int sx = placed == src ? p.srcX : 0, sy = placed == src ? p.srcY : 0;
+        const int mx = placed == mask ? p.srcX : 0, my = placed == mask ? p.srcY : 0;
+        pixman_image_composite32(op, src, mask, Target(), sx, sy, mx, my, Snap(p.left), Snap(p.top),
+                                 p.width, p.height);
+        return;
+    }
+    const double right = p.left + p.width * p.scaleX, bottom = p.top + p.height * p.scaleY;
+    int x0 = Snap(std::min(p.left, right)), x1 = Snap(std::max(p.left, right));
+    int y0 = Snap(std::min(p.top, bottom)), y1 = Snap(std::max(p.top, bottom));
+    if (p.smooth) {  // smoothing reaches a little past the edges, fading out
+        --x0, --y0, ++x1, ++y1;
+    }
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, canvas.width), y1 = std::min(y1, canvas.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    // Canvas pixel centres map back onto the picture. A nearest sample lying exactly on an edge
+    // between two pixels takes the later one, which pixman would round the other way.
+    const pixman_fixed_t nudge = p.smooth ? 0 : pixman_fixed_e;
+    pixman_transform_t t;
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = pixman_double_to_fixed(1 / p.scaleX);
+    t.matrix[0][2] = pixman_double_to_fixed(p.srcX - p.left / p.scaleX) + nudge;
+    t.matrix[1][1] = pixman_double_to_fixed(1 / p.scaleY);
+    t.matrix[1][2] = pixman_double_to_fixed(p.srcY - p.top / p.scaleY) + nudge;
+    pixman_image_set_transform(placed, &t);
+    pixman_image_set_filter(placed, p.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                            nullptr, 0);
+    const int sx = placed == src ? x0 : 0, sy = placed == src ? y0 : 0;
+    const int mx = placed == mask ? x0 : 0, my = placed == mask ? y0 : 0;
+    pixman_image_composite32(op, src, mask, Target(), sx, sy, mx, my, x0, y0, x1 - x0, y1 - y0);
+    pixman_image_set_transform(placed, nullptr);
+}
+
+}  // namespace
+
+namespace internal {
+
+bool OpenCanvas(int width, int height)
+{
+    CloseCanvas();
+    canvas.width = width;
+    canvas.height = height;
+    canvas.back = 0;
+    Buffer& b = canvas.buffers[0];
+    b.image = NewImage(PIXMAN_x8r8g8b8, width, height, b.pixels);
+    if (!b.image) return false;
+    return true;
+}
+
+// The pixels stay, so that a test can still look at the last frame after the program ended.
+void CloseCanvas()
+{
+    for (Buffer& b : canvas.buffers) {
+        if (b.image) pixman_image_unref(b.image);
+        b.image = nullptr;
+    }
+    internal::DropSolids();
+    internal::DropFont();
+}
+
+bool CanvasOpen()
+{
+    return canvas.buffers[canvas.back].image != nullptr;
+}
+
+pixman_image_t* BackBuffer()
+{
+    return Target();
+}
+
+void FramePresented(bool keepReadable)
+{
+    ++canvas.presentCount;
+    if (!keepReadable) return;
+    Buffer& other = canvas.buffers[canvas.back ^ 1];
+    if (!other.image)
+        other.image = NewImage(PIXMAN_x8r8g8b8, canvas.width, canvas.height, other.pixels);
+    if (other.image) canvas.back ^= 1;
+}
+
+void ResetDrawingState()
+{
+    CloseCanvas();
+    canvas = Canvas{};
+}
+
+}  // namespace internal
+
+void SetColour(int red, int green, int blue)
+{
+    canvas.red = std::clamp(red, 0, 255);
+    canvas.green = std::clamp(green, 0, 255);
+    canvas.blue = std::clamp(blue, 0, 255);
+}
+
+void SetAlpha(float alpha)
+{
+    canvas.alpha = std::clamp(alpha, 0.0f, 1.0f);
+}
+
+void SetScale(float x, float y)
+{
+    canvas.scaleX = x;
+    canvas.scaleY = y;
+}
+
+void SetBlend(int mode)
+{
+    canvas.blend = mode;
+}
+
+void FillRect(float x, float y, float width, float height)
+{
+    if (!internal::CanvasOpen() || AlphaByte() == 0) return;
+    const double right = x + static_cast<double>(width) * canvas.scaleX;
+    const double bottom = y + static_cast<double>(height) * canvas.scaleY;
+    const int x0 = Snap(std::min<double>(x, right)), x1 = Snap(std::max<double>(x, right));
+    const int y0 = Snap(std::min<double>(y, bottom)), y1 = Snap(std::max<double>(y, bottom));
+    if (x1 <= x0 || y1 <= y0) return;
+    if (AlphaByte() == 255 && canvas.blend != kBlendAdd) {
+        // Opaque: the colour replaces what lies beneath, a plain fill.
+        const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
+        const int cx1 = std::min(x1, canvas.width), cy1 = std::min(y1, canvas.height);
+        if (cx1 > cx0 && cy1 > cy0) {
+            pixman_fill(canvas.buffers[canvas.back].pixels.get(), canvas.width, 32, cx0, cy0,
+                        cx1 - cx0, cy1 - cy0, PaintColour());
+        }
+        return;
+    }
+    pixman_image_composite32(Op(), Solid(PaintColour()), nullptr, Target(), 0, 0, 0, 0, x0, y0,
+                             x1 - x0, y1 - y0);
+}
+
+void DrawImage(const Image* image, float x, float y, int frame)
+{
+    if (!internal::CanvasOpen() || !image || frame < 0 ||
+        frame >= static_cast<int>(image->frames.size()) || AlphaByte() == 0)
+        return;
+    const float sx = canvas.scaleX, sy = canvas.scaleY;
+    if (sx == 0 || sy == 0) return;
+    const Frame& f = image->frames[frame];
+    internal::Look look;
+    look.tint = static_cast<uint32_t>(canvas.red << 16 | canvas.green << 8 | canvas.blue);
+    look.mirrorX = sx < 0;
+    look.mirrorY = sy < 0;
+    // The handle stays on (x, y) whichever way the frame is mirrored.
+    const double hx = look.mirrorX ? f.width - image->handleX : image->handleX;
+    const double hy = look.mirrorY ? f.height - image->handleY : image->handleY;
+    const double ax = std::fabs(sx), ay = std::fabs(sy);
+    Placement p{x - hx * ax, y - hy * ay, ax, ay, 0, 0, f.width, f.height, image->filtered};
+    // A smooth image at its own size but off the pixel grid (the logo) is resampled once for
+    // that fraction of a pixel and then copied like any other.
+    if (p.smooth && ax == 1 && ay == 1 && std::isfinite(p.left) && std::isfinite(p.top)) {
+        const double left = std::floor(p.left), top = std::floor(p.top);
+        look.shiftX = static_cast<float>(p.left - left);
+        look.shiftY = static_cast<float>(p.top - top);
+        if (look.shiftX != 0 || look.shiftY != 0) {
+            p = Placement{left, top, 1, 1, 0, 0, f.width + 1, f.height + 1, false};
+        }
+    }
+    pixman_image_t* picture = internal::DrawableFrame(*image, frame, look);
+    Put(Op(), picture, AlphaByte() == 255 ? nullptr : AlphaMask(), picture, p);
+}
+
+void DrawText(const std::string& text, float x, float y)
+{
+    if (!internal::CanvasOpen() || AlphaByte() == 0) return;
+    const float sx = canvas.scaleX, sy = canvas.scaleY;
+    const int whole = static_cast<int>(sx);
+    const bool fromAtlas = sx == sy && sx == whole && whole >= 1 && whole <= internal::kAtlasScales;
+    pixman_image_t* atlas = internal::GlyphAtlas(fromAtlas ? whole : 1);
+    pixman_image_t* colour = Solid(PaintColour());
+    double penX = x;
+    for (unsigned char c : text) {
+        if (c < kFirstGlyph || c >= kFirstGlyph + kGlyphCount) continue;
+        const int g = c - kFirstGlyph;
+        const internal::GlyphBox& ink = internal::GlyphInk(c);
+        if (ink.x1 > ink.x0) {
+            const int s = fromAtlas ? whole : 1;
+            Placement p{penX + ink.x0 * sx,
+                        y + ink.y0 * static_cast<double>(sy),
+                        fromAtlas ? 1.0 : sx,
+                        fromAtlas ? 1.0 : sy,
+                        (g * kGlyphWidth + ink.x0) * s,
+                        ink.y0 * s,
+                        (ink.x1 - ink.x0) * s,
+                        (ink.y1 - ink.y0) * s,
+                        false};
+            Put(Op(), colour, atlas, atlas, p);
+        }
+        penX += kGlyphWidth * sx;
+    }
+}
+
+int TextWidth(const std::string& text)
+{
+    int n = 0;
+    for (unsigned char c : text) n += (c >= kFirstGlyph && c < kFirstGlyph + kGlyphCount);
+    return n * kGlyphWidth;
+}
+
+void ClearScreen()
+{
+    Buffer& b = canvas.buffers[canvas.back];
+    if (b.pixels)
+        std::fill_n(b.pixels.get(), static_cast<size_t>(canvas.width) * canvas.height, 0u);
+}
+
+namespace seam {
+
+uint32_t Pixel(int x, int y)
+{
+    if (!internal::CanvasOpen() || x < 0 || y < 0 || x >= canvas.width || y >= canvas.height)
+        return 0;
+    return canvas.buffers[canvas.back].pixels[static_cast<size_t>(y) * canvas.width + x];
+}
+
+const uint32_t* LastPresented()
+{
+    return canvas.presentCount == 0 ? nullptr : canvas.buffers[canvas.back ^ 1].pixels.get();
+}
+
+int PresentCount()
+{
+    return canvas.presentCount;
+}
+
+bool SavePresentedPng(const char* path)
+{
+    const uint32_t* frame = LastPresented();
+    if (!frame) return false;
+    std::vector<uint32_t> opaque(frame, frame + static_cast<size_t>(canvas.width) * canvas.height);
+    for (uint32_t& p : opaque) p |= 0xff000000u;
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(canvas.width);
+    img.height = static_cast<png_uint_32>(canvas.height);
+    img.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in memory on little-endian machines
+    return png_image_write_to_file(&img, path, 0, opaque.data(), 0, nullptr) != 0;
+}
+
+}  // namespace seam
+}  // namespace platform
