@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end: the real game under an X server. Title, a game, Escape, the pause, the title
-# again, Escape: exit status 0. Skips (status 77) when no X server can be started here.
+# again, Escape: exit status 0. The X server has no GPU, so the canvas must reach the screen
+# without GL; forced onto the GPU path it must still show (through a software GL). Skips
+# (status 77) when no X server can be started here.
 set -uo pipefail
 game=$1
 probe=$2
@@ -28,6 +30,7 @@ expect_pixel() {  # expect_pixel X Y R G B WHAT, retried for up to two seconds
     fail "$6: canvas ($1, $2) is $(pixel "$1" "$2"), expected $3 $4 $5"
 }
 key() { xdotool key --clearmodifiers "$1"; }
+gl_mapped() { grep -qE 'lib(GL|GLX|EGL)\.so|/dri/' "/proc/$1/maps"; }
 
 "$game" &
 game_pid=$!
@@ -40,6 +43,7 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 # Title: the panel's border, darkened, over a grey lane cell.
 expect_pixel 42 250 16 16 111 "title panel"
+gl_mapped $game_pid && fail "GL was loaded on a display without a GPU"
 "$probe" close Lanepop || fail "could not send a close request"
 sleep 0.5
 kill -0 $game_pid 2>/dev/null || fail "a close request ended the game"
@@ -58,4 +62,13 @@ kill -0 $game_pid 2>/dev/null && fail "still running a second after Escape on th
 wait $game_pid
 status=$?
 [[ $status -eq 0 ]] || fail "exit status $status"
-echo "passed: exited $(( ($(date +%s%N) - start) / 1000000 )) ms after Escape"
+exited_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+
+LANEPOP_VIDEO=gpu "$game" &
+game_pid=$!
+expect_pixel 42 250 16 16 111 "title panel through the GPU path"
+gl_mapped $game_pid || fail "LANEPOP_VIDEO=gpu did not take the GPU path"
+key Escape
+for _ in $(seq 40); do kill -0 $game_pid 2>/dev/null || break; sleep 0.05; done
+wait $game_pid || fail "the GPU path exited with status $?"
+echo "passed: exited ${exited_ms} ms after Escape; the forced GPU path showed the title too"

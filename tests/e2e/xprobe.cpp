@@ -1,9 +1,14 @@
 // End-to-end helper: reads pixels of the X screen and sends a window a close request.
 //   xprobe pixel X Y      prints the red, green and blue of the root window at (X, Y)
 //   xprobe close NAME     asks the window titled NAME to close, as a window manager would
+//   xprobe wait X Y R G B SECONDS
+//                         waits until (X, Y) shows that colour (each channel within 4), polling
+//                         every millisecond; status 1 when it does not within SECONDS
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +33,25 @@ Window FindByName(Display* d, Window w, const char* name)
     return found;
 }
 
+bool ReadPixel(Display* d, int x, int y, int rgb[3])
+{
+    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return false;
+    const unsigned long p = XGetPixel(img, 0, 0);
+    rgb[0] = static_cast<int>((p >> 16) & 0xff);
+    rgb[1] = static_cast<int>((p >> 8) & 0xff);
+    rgb[2] = static_cast<int>(p & 0xff);
+    XDestroyImage(img);
+    return true;
+}
+
+double Seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -39,13 +63,24 @@ int main(int argc, char** argv)
     }
     const Window root = DefaultRootWindow(d);
     if (argc == 4 && std::strcmp(argv[1], "pixel") == 0) {
-        XImage* img =
-            XGetImage(d, root, std::atoi(argv[2]), std::atoi(argv[3]), 1, 1, AllPlanes, ZPixmap);
-        if (!img) return 1;
-        const unsigned long p = XGetPixel(img, 0, 0);
-        std::printf("%lu %lu %lu\n", (p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
-        XDestroyImage(img);
+        int rgb[3];
+        if (!ReadPixel(d, std::atoi(argv[2]), std::atoi(argv[3]), rgb)) return 1;
+        std::printf("%d %d %d\n", rgb[0], rgb[1], rgb[2]);
         return 0;
+    }
+    if (argc == 8 && std::strcmp(argv[1], "wait") == 0) {
+        const double until = Seconds() + std::atof(argv[7]);
+        while (Seconds() < until) {
+            int rgb[3];
+            if (ReadPixel(d, std::atoi(argv[2]), std::atoi(argv[3]), rgb) &&
+                std::abs(rgb[0] - std::atoi(argv[4])) <= 4 &&
+                std::abs(rgb[1] - std::atoi(argv[5])) <= 4 &&
+                std::abs(rgb[2] - std::atoi(argv[6])) <= 4)
+                return 0;
+            const timespec ms{0, 1000000};
+            nanosleep(&ms, nullptr);
+        }
+        return 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
         const Window w = FindByName(d, root, argv[2]);
@@ -61,6 +96,6 @@ int main(int argc, char** argv)
         XSync(d, False);
         return 0;
     }
-    std::fprintf(stderr, "usage: xprobe pixel X Y | xprobe close NAME\n");
+    std::fprintf(stderr, "usage: xprobe pixel X Y | xprobe close NAME | xprobe wait X Y R G B S\n");
     return 2;
 }
