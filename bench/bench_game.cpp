@@ -4,6 +4,7 @@
 #include "catalogue.h"
 #include "game.h"
 #include "mixer.h"
+#include "present.h"
 #include "seam.h"
 #include "sound.h"
 #include "system.h"
@@ -150,6 +151,33 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
     seam::Reset();
 }
 BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// Showing the canvas on a screen of the given size without a GPU: the whole-number or
+// sharp-bilinear scaling into the window surface, every frame.
+void BM_ScaleCanvas(benchmark::State& state)
+{
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    std::vector<uint32_t> canvas(640 * 480, 0xff336699u), out(static_cast<size_t>(w) * h);
+    pixman_image_t* from =
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, 640, 480, canvas.data(), 640 * 4);
+    pixman_image_t* to = pixman_image_create_bits(PIXMAN_x8r8g8b8, w, h, out.data(), w * 4);
+    const ScreenRect r = LetterboxRect(w, h, 640, 480);
+    std::vector<uint32_t> scratch(static_cast<size_t>(640 * r.prescale) * 480 * r.prescale);
+    pixman_image_t* enlarged =
+        r.nearest ? nullptr
+                  : pixman_image_create_bits(PIXMAN_x8r8g8b8, 640 * r.prescale, 480 * r.prescale,
+                                             scratch.data(), 640 * r.prescale * 4);
+    for (auto _ : state) ScaleCanvas(from, to, r, enlarged);
+    for (pixman_image_t* i : {from, to, enlarged}) {
+        if (i) pixman_image_unref(i);
+    }
+}
+BENCHMARK(BM_ScaleCanvas)
+    ->Args({640, 480})
+    ->Args({1366, 768})
+    ->Args({1920, 1080})
+    ->Args({2560, 1440})
+    ->Unit(benchmark::kMicrosecond);
 
 // One second of output at 48 kHz with eight overlapping channels, one pitched to 10.5.
 void BM_MixOneSecond(benchmark::State& state)

@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
 # Whole-process figures of the real game under Xvfb: time from exec to the first frame on
-# screen, CPU share of one core while it idles on the title for ten seconds, peak memory.
-#   bench/measure-process.sh build/lanepop build/tests/xprobe
+# screen, CPU share of one core while it idles on the title for ten seconds, peak memory, and
+# whether any GL library was loaded.
+#   bench/measure-process.sh build/lanepop build/tests/xprobe [WIDTHxHEIGHT]   (640x480 if not given)
 set -euo pipefail
 game=$1
 probe=$2
+size=${3:-640x480}
+width=${size%x*}
+height=${size#*x}
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb ${pid:-} 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
 
+# Where the canvas pixel (42, 250), the title panel's border, lands on this screen: whole-number
+# scales from 2x (or exactly 1x), a centred aspect-correct fit otherwise.
+read -r px py < <(awk -v w="$width" -v h="$height" 'BEGIN {
+    whole = int(w / 640); if (int(h / 480) < whole) whole = int(h / 480)
+    fit = w / 640; if (h / 480 < fit) fit = h / 480
+    s = (whole >= 2 || fit == 1) ? whole : fit
+    printf "%d %d\n", int((w - 640 * s) / 2) + int(42.5 * s), int((h - 480 * s) / 2) + int(250.5 * s) }')
+
 start=$(date +%s%N)
 "$game" &
 pid=$!
-# The first frame is up when the title's panel border shows (canvas (42, 250), shown 2x).
-shown() { "$probe" pixel 84 532 2>/dev/null | awk '{ exit !($1 >= 14 && $1 <= 18 && $3 >= 109 && $3 <= 114) }'; }
-until shown; do
-    sleep 0.002
-    (( $(date +%s%N) - start > 10000000000 )) && { echo "no frame within 10 s"; exit 1; }
-done
+"$probe" wait "$px" "$py" 16 16 111 10 || { echo "no frame within 10 s"; exit 1; }
 first_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 
 ticks=$(getconf CLK_TCK)
@@ -30,9 +37,12 @@ sleep 10
 after=$(cpu)
 share=$(awk -v a="$before" -v b="$after" -v t="$ticks" 'BEGIN { printf "%.1f", (b - a) / t / 10 * 100 }')
 peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+gl=$(grep -cE 'lib(GL|GLX|EGL|gallium)|dri/' "/proc/$pid/maps" || true)
 xdotool key Escape 2>/dev/null || kill "$pid"
 wait "$pid" || true
 
+echo "screen ${size}"
 echo "exec to first frame: ${first_ms} ms"
 echo "CPU while idling on the title (10 s): ${share}% of one core"
 echo "peak resident memory: $(( peak / 1024 )) MB"
+echo "GL libraries mapped: $([[ $gl -gt 0 ]] && echo yes || echo no)"
