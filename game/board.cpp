@@ -19,13 +19,6 @@ bool IsLane(int row)
     return row >= kFirstLane && row <= kLastLane;
 }
 
-// 150 to 250 and back every 720 ms: the clock halved, taken as degrees.
-int DangerPulse()
-{
-    const double degrees = static_cast<double>(Millisecs() / 2);
-    return static_cast<int>(200.0 + 50.0 * std::sin(degrees * kPi / 180.0));
-}
-
 void DrawLaneDanger(int row)
 {
     SetAlpha(0.5f);
@@ -55,6 +48,15 @@ void DrawScore()
 }
 
 }  // namespace
+
+// 150 to 250 and back every 720 ms: the clock halved, taken as degrees. The angle is brought
+// into 0 to 359 first: the sine of a whole number of turns plus 0 or 180 degrees must come out
+// at 0 or a hair above, or the truncation gives 199 instead of 200.
+int DangerPulse()
+{
+    const int degrees = ((Millisecs() / 2) % 360 + 360) % 360;
+    return static_cast<int>(200.0 + 50.0 * std::sin(degrees * kPi / 180.0));
+}
 
 void DrawBoard()
 {

@@ -94,3 +94,4 @@ void ThrowTest();
 void UpdateShell();
 void DrawShell();
 void DrawBoard();
+int DangerPulse();  // the red of the danger bars at this moment, 150 to 250

@@ -27,10 +27,12 @@ const TextLine kInstructions[] = {
 
 const char* const kPrompt = "Press Space To Play!";
 
-// The prompt shows in the second half of every second; each use reads the clock afresh.
+// The prompt shows in the second half of every second; each use reads the clock afresh. The
+// clock is taken as an unsigned count, so that the prompt still blinks once the uptime has
+// passed the signed range.
 bool PromptLit()
 {
-    return Millisecs() % 1000 > 500;
+    return static_cast<uint32_t>(Millisecs()) % 1000 > 500;
 }
 
 // Draws a text at scale 2 centred on x = centre, its top at y.

@@ -50,6 +50,15 @@ void ClearSoundLog();
 void CaptureAudio(bool on, int outputRate = 48000);
 void MixSound(float* stereo, int frames);
 
+// Every random integer drawn from now on, with the bounds it was asked for, in order.
+struct RandomDraw
+{
+    int a, b, value;
+    bool operator==(const RandomDraw& o) const { return a == o.a && b == o.b && value == o.value; }
+};
+void RecordRandomDraws(bool on);
+const std::vector<RandomDraw>& RandomDraws();
+
 // Back to the real world: manual clock, script, headless mode and logs are all dropped.
 void Reset();
 

@@ -3,7 +3,10 @@
 
 #include <SDL.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <vector>
 
 #include "input.h"
 #include "internal.h"
@@ -13,8 +16,9 @@
 namespace platform {
 namespace {
 
-uint64_t startTicks = 0;
 bool started = false;
+bool recordDraws = false;
+std::vector<seam::RandomDraw> draws;
 
 // PCG32: small, fast and the same on every machine, so seeded runs replay exactly.
 struct Pcg32
@@ -47,7 +51,6 @@ void Init()
     // Ctrl+C in a terminal should end the game like any program, not become a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
-    startTicks = SDL_GetTicks64();
     started = true;
     internal::OpenAudio();
 }
@@ -65,7 +68,12 @@ int32_t Millisecs()
 {
     const auto& seam = internal::Seam();
     if (seam.manualClock) return seam.manualNow;
-    return static_cast<int32_t>(static_cast<uint32_t>(SDL_GetTicks64() - startTicks));
+    // The system's uptime, so that the seed taken from it differs from run to run.
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    const uint64_t ms =
+        static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
+    return static_cast<int32_t>(static_cast<uint32_t>(ms));
 }
 
 void Delay(int ms)
@@ -88,10 +96,9 @@ void SeedRnd(int32_t seed)
     rng.Next();
 }
 
-int Rand(int a, int b)
+namespace {
+int Uniform(int lo, int hi)
 {
-    const int lo = std::min(a, b);
-    const int hi = std::max(a, b);
     const uint32_t span = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u;
     if (span == 0) return static_cast<int>(rng.Next());  // the whole 32-bit range
     // Reject the few values that would make the low end more likely than the high end.
@@ -99,6 +106,14 @@ int Rand(int a, int b)
     uint32_t r = rng.Next();
     while (r < threshold) r = rng.Next();
     return static_cast<int>(static_cast<uint32_t>(lo) + r % span);
+}
+}  // namespace
+
+int Rand(int a, int b)
+{
+    const int value = Uniform(std::min(a, b), std::max(a, b));
+    if (recordDraws) draws.push_back({a, b, value});
+    return value;
 }
 
 namespace seam {
@@ -121,8 +136,19 @@ void SetFrameHook(void (*hook)())
     internal::Seam().frameHook = hook;
 }
 
+void RecordRandomDraws(bool on)
+{
+    recordDraws = on;
+    draws.clear();
+}
+const std::vector<RandomDraw>& RandomDraws()
+{
+    return draws;
+}
+
 void Reset()
 {
+    RecordRandomDraws(false);
     Shutdown();
     internal::DropScript();
     internal::ResetScreenState();

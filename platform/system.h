@@ -13,8 +13,9 @@ void Init();
 // Closes the display and sound and forgets all input. Called when the program ends, and by tests.
 void Shutdown();
 
-// Milliseconds since Init. Non-negative for the life of any real run; take differences with
-// ClockDiff, which wraps in 32 bits so that it stays right across the end of the range.
+// The system's uptime in milliseconds, as a 32-bit count that wraps: negative after about 24.8
+// days, back to 0 after 49.7. Take differences with ClockDiff, which stays right across the
+// wrap, and animation frames with AnimFrame, which takes the count as unsigned.
 int32_t Millisecs();
 inline int32_t ClockDiff(int32_t later, int32_t earlier)
 {

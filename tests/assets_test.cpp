@@ -5,6 +5,7 @@
 
 #include "catalogue.h"
 #include "fixture.h"
+#include "game.h"
 #include "image.h"
 #include "sound.h"
 
@@ -177,5 +178,38 @@ TEST_F(EmbeddedAssets, SoundsAreMonoPcmWavsOfTheirLengthWithChunksInOrder)
         ASSERT_TRUE(sound) << s.name;
         EXPECT_EQ(sound->rate, 22050);
         EXPECT_EQ(sound->samples->size(), dataBytes / 2) << s.name;
+    }
+}
+
+using LoadedAssets = GameTest;
+
+TEST_F(LoadedAssets, EachPictureHasItsFramesAndFlags)
+{
+    const struct
+    {
+        const platform::Image* image;
+        const char* name;
+        size_t frames;
+        bool filtered;
+    } pictures[] = {
+        {logoImage.get(), "logo", 1, true},
+        {pimImage.get(), "Pim", 6, true},
+        {scuttlerImage.get(), "Scuttlers", 15, false},
+        {shellImage.get(), "shells", 20, false},
+        {popImage.get(), "pops", 3, true},
+    };
+    for (const auto& p : pictures) {
+        ASSERT_TRUE(p.image) << p.name;
+        EXPECT_EQ(p.image->frames.size(), p.frames) << p.name;
+        EXPECT_EQ(p.image->filtered, p.filtered) << p.name;
+        for (const Frame& f : p.image->frames)
+            EXPECT_EQ(f.channels, 4) << p.name << " is masked, so it carries alpha";
+        EXPECT_EQ(p.image->handleX, p.image->frames[0].width / 2.0f) << p.name;
+        EXPECT_EQ(p.image->handleY, p.image->frames[0].height / 2.0f) << p.name;
+    }
+    for (const auto* sound : {kickSound.get(), stompSound.get(), bumpSound.get(), breakSound.get(),
+                              gameOverSound.get()}) {
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->rate, 22050);
     }
 }

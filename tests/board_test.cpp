@@ -74,6 +74,29 @@ TEST_F(BoardTest, DangerBarsPulseWithTheClock)
     }
 }
 
+TEST_F(BoardTest, ThePulseIsExactAtEveryTurn)
+{
+    // Over many turns, and for clocks past the signed range too: 0 and 180 degrees give 200,
+    // 90 gives 250 and 270 gives 150, never one below.
+    for (int32_t turn = -50; turn <= 2000; ++turn) {
+        for (const auto& [degrees, pulse] :
+             {std::pair{0, 200}, {90, 250}, {180, 200}, {270, 150}}) {
+            const int32_t clock = 2 * (360 * turn + degrees);
+            seam::SetClock(clock);
+            ASSERT_EQ(DangerPulse(), pulse) << "clock " << clock;
+        }
+    }
+    const struct
+    {
+        int32_t clock;
+        int pulse;
+    } cases[] = {{1440, 200}, {2160, 200}, {2880, 200}, {181, 250}, {120, 243}, {480, 156}};
+    for (const auto& c : cases) {
+        seam::SetClock(c.clock);
+        EXPECT_EQ(DangerPulse(), c.pulse) << "clock " << c.clock;
+    }
+}
+
 TEST_F(BoardTest, AScuttlerInTheZoneLosesTheGame)
 {
     for (int column : {kZoneLeft, kZoneRight}) {

@@ -88,6 +88,47 @@ TEST_F(LanesTest, AnEntryPushesItsSideOfTheLaneOneCellInward)
     EXPECT_NE(grid[19][9], 0);
 }
 
+TEST_F(LanesTest, AnEntryTickDrawsColourThenLaneUntilNewThenSide)
+{
+    using Draw = seam::RandomDraw;
+    // A game's start draws the shell's colour, and nothing else.
+    seam::RecordRandomDraws(true);
+    StartGame();
+    ASSERT_EQ(seam::RandomDraws().size(), 1u);
+    EXPECT_EQ(seam::RandomDraws()[0].a, 1);
+    EXPECT_EQ(seam::RandomDraws()[0].b, 4);
+    for (int side : {0, 1, -1}) {
+        for (int run = 0; run < 20; ++run) {
+            nextSide = side;
+            nextLane = kFirstLane + run % 7;
+            const int previousLane = nextLane;
+            rowTimer = 0;
+            seam::RecordRandomDraws(true);
+            UpdateLanes();
+            std::vector<Draw> draws = seam::RandomDraws();
+            const int entering = side == 1    ? grid[kLeftEdge][previousLane]
+                                 : side == -1 ? grid[kRightEdge][previousLane]
+                                              : 0;
+            // The new Scuttler's colour only when an entry was pending.
+            if (side != 0) {
+                ASSERT_FALSE(draws.empty());
+                EXPECT_EQ(draws.front(), (Draw{1, 4, entering}));
+                draws.erase(draws.begin());
+            }
+            // The lane again and again until it differs, then the side, and nothing more.
+            ASSERT_GE(draws.size(), 2u);
+            for (size_t i = 0; i + 1 < draws.size(); ++i) {
+                EXPECT_EQ(draws[i].a, kFirstLane);
+                EXPECT_EQ(draws[i].b, kLastLane);
+                EXPECT_EQ(draws[i].value == previousLane, i + 2 < draws.size()) << i;
+            }
+            EXPECT_EQ(draws[draws.size() - 2].value, nextLane);
+            EXPECT_EQ(draws.back(), (Draw{1, 2, nextSide == 1 ? 1 : 2}));
+            ClearGrid();
+        }
+    }
+}
+
 TEST_F(LanesTest, APushIntoTheZoneLosesUnlessTheShellClearsItInTheSameFrame)
 {
     for (bool shellComing : {false, true}) {
@@ -148,6 +189,49 @@ TEST_F(LanesTest, AShellFlyingAtTheEntryEdgeHoldsTheTimerAtTwentyFive)
     shellFlying = 1;
     UpdateLanes();
     EXPECT_EQ(rowTimer, 100);
+
+    // Thrown at timer 3, in the middle of the glide: the timer and the 8-pixel slide freeze
+    // until the shell turns.
+    nextSide = -1;
+    nextLane = 8;
+    shellDir = 1;
+    shellY = 8;
+    grid[19][8] = 2;
+    rowTimer = 4;
+    shellFlying = 0;
+    UpdateLanes();
+    ASSERT_EQ(rowTimer, 3);
+    shellFlying = 1;
+    // The Scuttler's leftmost pixel, seen through the lit warning over its cell.
+    const auto leftmost = [] {
+        GameTest::Fill(0, 0, 0);
+        DrawScuttlers();
+        for (int x = 560; x < 640; ++x) {
+            const Rgb c = CanvasAt(x, 8 * 32 + 16);
+            if (c != (Rgb{0, 0, 0}) && c != (Rgb{128, 0, 0})) return x;
+        }
+        return -1;
+    };
+    const int frozenAt = leftmost();
+    for (int i = 0; i < 6; ++i) {
+        UpdateLanes();
+        EXPECT_EQ(rowTimer, 3);
+        EXPECT_EQ(leftmost(), frozenAt);
+    }
+    shellFlying = 0;
+    UpdateLanes();
+    EXPECT_EQ(leftmost(), frozenAt - 8) << "the glide goes on once the shell has turned";
+    grid[19][8] = 0;
+    // Held at 25, the warning stays lit (25 mod 20 is 5).
+    shellFlying = 1;
+    rowTimer = 26;
+    for (int i = 0; i < 5; ++i) {
+        UpdateLanes();
+        EXPECT_EQ(rowTimer, 25);
+        GameTest::Fill(0, 0, 0);
+        DrawScuttlers();
+        EXPECT_EQ(CanvasAt(620, 8 * 32 + 4), (Rgb{128, 0, 0})) << "tick " << i;
+    }
 }
 
 TEST_F(LanesTest, TheWarningFlashesTenTicksOnAndTenOffAtTheEntryEdge)

@@ -209,3 +209,69 @@ TEST_F(CycleTest, SpaceHeldFromTheTitleIntoTheGameThrowsNothing)
     for (const auto& s : seam::SoundStarts()) kicks += s.sound == kickSound.get();
     EXPECT_EQ(kicks, 0);
 }
+
+// A game lost with Scuttlers left all over the board, and keys hit in the losing frame, after
+// the game's last tick.
+class LosingFrameTest : public ::testing::Test
+{
+  protected:
+    struct Seen
+    {
+        int titleFramesBetween = 0;
+        int secondGameFrames = 0;
+        int scuttlersAtSecondStart = -1;
+    };
+    static Seen Run(int keyInLosingFrame)
+    {
+        Seen seen;
+        int games = 0;
+        bool wasTitle = true;
+        const int status = RunProgramWith(nullptr, [&] {
+            seam::AdvanceClock(16);
+            const bool title = gameState == kTitle;
+            if (!title && wasTitle) {
+                ++games;
+                if (games == 2) seen.scuttlersAtSecondStart = Scuttlers();
+            }
+            wasTitle = title;
+            if (title && games == 0) seam::ScriptPress(Millisecs(), kKeySpace);
+            if (title && games == 1) ++seen.titleFramesBetween;
+            if (title && games == 1 && seen.titleFramesBetween > 3)
+                seam::ScriptPress(Millisecs(), kKeySpace);
+            if (!title && games == 1 && gameState == kPlaying) {
+                for (int r = kFirstLane; r <= kLastLane; ++r) grid[3][r] = grid[15][r] = 1;
+                grid[kZoneLeft][6] = 2;  // lost when the next frame draws the board
+            }
+            if (gameState == kLost && games == 1) seam::ScriptPress(Millisecs(), keyInLosingFrame);
+            // Three frames of the second game, then Escape there and on the title.
+            if (games == 2 && !title && ++seen.secondGameFrames == 3)
+                seam::ScriptPress(Millisecs(), kKeyEscape);
+            if (games == 2 && title) seam::ScriptPress(Millisecs(), kKeyEscape);
+        });
+        EXPECT_EQ(status, 0);
+        return seen;
+    }
+    static int Scuttlers()
+    {
+        int n = 0;
+        for (auto& column : grid)
+            for (int cell : column) n += cell != 0;
+        return n;
+    }
+};
+
+TEST_F(LosingFrameTest, EscapeThereIsUsedUpAndTheNextGameStartsOnAnEmptyBoard)
+{
+    const Seen seen = Run(kKeyEscape);
+    EXPECT_GT(seen.titleFramesBetween, 3) << "the program went on to the title screen";
+    EXPECT_EQ(seen.secondGameFrames, 3);
+    EXPECT_EQ(seen.scuttlersAtSecondStart, 0);
+}
+
+TEST_F(LosingFrameTest, SpaceThereStartsTheNextGameAfterOneTitleFrame)
+{
+    const Seen seen = Run(kKeySpace);
+    EXPECT_EQ(seen.titleFramesBetween, 1);
+    EXPECT_EQ(seen.secondGameFrames, 3);
+    EXPECT_EQ(seen.scuttlersAtSecondStart, 0);
+}

@@ -3,7 +3,10 @@
 #include <set>
 #include <vector>
 
+#include <time.h>
+
 #include "fixture.h"
+#include "input.h"
 #include "present.h"
 #include "system.h"
 
@@ -178,6 +181,44 @@ TEST(Clock, DifferencesAndFramesSurviveTheWrap)
         EXPECT_GE(f, 0);
         EXPECT_LT(f, 3);
     }
+}
+
+TEST(Clock, FollowsTheSystemUptimeInMilliseconds)
+{
+    seam::Reset();
+    const auto uptime = [] {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<int32_t>(static_cast<uint32_t>(t.tv_sec * 1000 + t.tv_nsec / 1000000));
+    };
+    const int32_t before = uptime();
+    const int32_t clock = Millisecs();
+    const int32_t after = uptime();
+    EXPECT_GE(ClockDiff(clock, before), 0);
+    EXPECT_GE(ClockDiff(after, clock), 0);
+    EXPECT_LE(ClockDiff(after, before), 50);
+}
+
+TEST(Clock, StartsAtDifferentUptimesDrawDifferently)
+{
+    // The first title frame of a run: its twinkling dots are the first draws after the seed.
+    const auto firstDraws = [](int32_t uptime) {
+        std::vector<seam::RandomDraw> draws;
+        RunProgramWith(
+            [uptime] {
+                seam::SetClock(uptime);
+                seam::RecordRandomDraws(true);
+            },
+            [&] {
+                draws = seam::RandomDraws();
+                seam::ScriptPress(Millisecs(), kKeyEscape);
+            });
+        return draws;
+    };
+    const auto a = firstDraws(123456), b = firstDraws(123457), again = firstDraws(123456);
+    ASSERT_EQ(a.size(), 357u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, again);
 }
 
 TEST(Rand, IsInclusiveOfBothBoundsInEitherOrder)

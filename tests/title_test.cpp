@@ -33,7 +33,16 @@ TEST_F(TitleTest, PromptShowsInTheSecondHalfOfEachSecond)
     {
         int32_t clock;
         bool lit;
-    } cases[] = {{500, false}, {501, true}, {999, true}, {1000, false}, {3750, true}};
+    } cases[] = {{500, false},
+                 {501, true},
+                 {999, true},
+                 {1000, false},
+                 {3750, true},
+                 // Past the signed range the count goes on as 2^31 + 2^31 - n ms, unsigned.
+                 {-596, true},
+                 {-1, false},
+                 {INT32_MIN + 352, false},
+                 {INT32_MIN, true}};
     for (const auto& c : cases) {
         EnterTitle();
         seam::SetClock(c.clock);
