@@ -269,11 +269,30 @@ void ShowOnGpu()
     screen.pacer->Presented(NowMs());
 }
 
+// SDL falls back by itself on video drivers that show nothing (with no display it picks its
+// "offscreen" one). Those count only when the player named them in SDL_VIDEODRIVER.
+bool ShowsSomething(const char* driver)
+{
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    for (std::string rest = asked ? asked : ""; !rest.empty();) {
+        const size_t comma = rest.find(',');
+        if (rest.substr(0, comma) == driver) return true;
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
+    return false;
+}
+
 bool OpenWindow()
 {
     // Without this SDL would back even its window surface with a GL renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!ShowsSomething(SDL_GetCurrentVideoDriver())) {
+        SDL_SetError("no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
+        return false;
+    }
     // The window takes the desktop's own size and place, so that the screen is filled even
     // where nothing honours the full-screen request (an X server without a window manager).
     SDL_DisplayMode desktop{};
