@@ -24,6 +24,9 @@ void DropScript();
 // Sound device (sound.cpp).
 void OpenAudio();
 void CloseAudio();
+// Hands the sounds started since the last call to the mixer, all at once. Called when a frame
+// is presented and before every sleep.
+void StartPendingSounds();
 
 // The canvas (canvas.cpp): width x height pixels that every drawing goes into. Headless, each
 // presented frame is kept readable for tests: the canvas then swaps with a second buffer.

@@ -369,6 +369,7 @@ void HidePointer()
 
 void Present()
 {
+    internal::StartPendingSounds();
     if (!internal::CanvasOpen()) return;
     if (screen.path == Path::kSurface) ShowOnSurface();
     if (screen.path == Path::kGpu) ShowOnGpu();

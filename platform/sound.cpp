@@ -23,6 +23,15 @@ struct RecentStart
     std::shared_ptr<const std::vector<float>> samples;
 };
 
+// A start not yet handed to the mixer, with the rate it has been given so far.
+struct PendingStart
+{
+    int channel;
+    int rate;
+    std::shared_ptr<const std::vector<float>> samples;
+    float multiple;
+};
+
 struct Audio
 {
     SDL_AudioDeviceID device = 0;
@@ -30,6 +39,9 @@ struct Audio
     int outputRate = 48000;
     Mixer mixer;
     int nextChannel = 1;
+    // Starts wait here until the frame is shown or the game sleeps, then reach the mixer
+    // together: a rate set right after a start is in place from the sound's first sample.
+    std::vector<PendingStart> pending;
     // Rate changes follow their start closely; the last few starts are enough to find them.
     std::array<RecentStart, 64> recent;
     // Each (sound, playback rate) is resampled once. The entry holds its source too, so that
@@ -110,6 +122,20 @@ void CloseAudio()
     audio.mixer = Mixer{};
     audio.prepared.clear();
     audio.recent = {};
+    audio.pending.clear();
+}
+
+void StartPendingSounds()
+{
+    if (audio.pending.empty()) return;
+    // Resampling happens out here; the audio lock is held only to hand the buffers over.
+    std::vector<std::pair<int, SampleBuffer>> ready;
+    for (const PendingStart& p : audio.pending)
+        ready.emplace_back(p.channel, Prepared(p.samples, p.rate, p.multiple));
+    audio.pending.clear();
+    WithMixer([&](Mixer& m) {
+        for (auto& [channel, buffer] : ready) m.Start(channel, std::move(buffer));
+    });
 }
 
 }  // namespace internal
@@ -202,10 +228,8 @@ int PlaySound(const Sound* played)
     audio.nextChannel = audio.nextChannel == INT32_MAX ? 1 : audio.nextChannel + 1;
     audio.recent[channel % audio.recent.size()] = RecentStart{channel, sound.rate, sound.samples};
     if (internal::Seam().headless) audio.log.push_back({&sound, channel, 1.0f});
-    if (Mixing() && sound.samples) {
-        auto buffer = Prepared(sound.samples, sound.rate, 1.0f);
-        WithMixer([&](Mixer& m) { m.Start(channel, std::move(buffer)); });
-    }
+    if (Mixing() && sound.samples)
+        audio.pending.push_back({channel, sound.rate, sound.samples, 1.0f});
     return channel;
 }
 
@@ -221,6 +245,12 @@ void SetChannelRate(int channel, float rate)
         }
     }
     if (!Mixing()) return;
+    for (PendingStart& p : audio.pending) {
+        if (p.channel == channel) {
+            p.multiple = rate;
+            return;
+        }
+    }
     auto buffer = Prepared(r.samples, r.rate, rate);
     WithMixer([&](Mixer& m) { m.Replace(channel, std::move(buffer)); });
 }
@@ -243,6 +273,7 @@ void CaptureAudio(bool on, int outputRate)
     audio.outputRate = outputRate;
     audio.mixer = Mixer{};
     audio.prepared.clear();
+    audio.pending.clear();
 }
 
 void MixSound(float* stereo, int frames)

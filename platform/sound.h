@@ -21,8 +21,10 @@ std::unique_ptr<Sound> DecodeWav(const unsigned char* bytes, size_t size);
 std::unique_ptr<Sound> LoadSound(const std::string& name, int flags);
 
 // Starts the sound from its beginning on a new channel, overlapping whatever plays, and gives
-// that channel. Without a sound device it plays nothing and still gives a channel; a missing
-// sound gives channel 0.
+// that channel. The starts of a frame are heard together, from when the frame is presented (or
+// the game sleeps), so that a rate set right after a start applies from its first sample.
+// Without a sound device it plays nothing and still gives a channel; a missing sound gives
+// channel 0.
 int PlaySound(const Sound* sound);
 
 // Sets a channel's playback rate as a multiple of its sound's own rate (1 is normal speed and

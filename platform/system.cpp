@@ -78,6 +78,7 @@ int32_t Millisecs()
 
 void Delay(int ms)
 {
+    internal::StartPendingSounds();
     if (ms <= 0) return;
     auto& seam = internal::Seam();
     if (seam.manualClock) {

@@ -6,6 +6,7 @@
 #include "mixer.h"
 #include "sound.h"
 #include "system.h"
+#include "video.h"
 
 using namespace platform;
 
@@ -105,12 +106,38 @@ TEST(SoundOutput, RecordsStartsAndMixesOverlappingSoundsHeadless)
     ASSERT_EQ(seam::SoundStarts().size(), 2u);
     EXPECT_EQ(seam::SoundStarts()[1].channel, b);
     EXPECT_FLOAT_EQ(seam::SoundStarts()[1].rate, 2.0f);
+    Present();  // the frame's starts reach the mixer
     std::vector<float> out(2 * 6000);
     seam::MixSound(out.data(), 6000);
     EXPECT_NEAR(out[2 * 1000], 0.4f, 0.02f);   // both playing
     EXPECT_NEAR(out[2 * 3000], 0.2f, 0.02f);   // the faster one has finished
     EXPECT_NEAR(out[2 * 5000], 0.0f, 0.001f);  // both done
     EXPECT_EQ(PlaySound(nullptr), 0);
+    seam::Reset();
+}
+
+// The pop's rate is set right after its start; the audio callback may run in between. The
+// mix must carry the pitched samples from the very first one.
+TEST(SoundOutput, APitchedStartSoundsAtItsPitchFromTheFirstSample)
+{
+    seam::Reset();
+    seam::UseHeadless();
+    Init();
+    seam::CaptureAudio(true, 48000);
+    const auto tone = Tone(180, 22050, 0.1);
+    Sound sound;
+    sound.rate = 22050;
+    sound.samples = std::make_shared<const std::vector<float>>(tone);
+    const std::vector<float> pitched = Resample(tone, 22050 * 1.5, 48000);
+
+    std::vector<float> out(2 * 512);
+    const int channel = PlaySound(&sound);
+    seam::MixSound(out.data(), 512);  // the callback runs between the two calls
+    for (float v : out) ASSERT_EQ(v, 0.0f) << "nothing is heard before the frame's starts";
+    SetChannelRate(channel, 1.5f);
+    Present();
+    seam::MixSound(out.data(), 512);
+    for (int i = 0; i < 512; ++i) ASSERT_FLOAT_EQ(out[2 * i], pitched[i]) << "sample " << i;
     seam::Reset();
 }
 
