@@ -1,4 +1,6 @@
-// Platform: the keyboard, asked by Windows virtual-key code.
+// Platform: the keyboard, asked by Windows virtual-key code. Gamepads answer as keys too: the
+// D-pad and the left stick as the arrows, the south button (A) as Space, Start as Escape. F11
+// and Alt+Enter switch between full screen and a window and are never seen as keys.
 #pragma once
 
 namespace platform {
@@ -10,10 +12,14 @@ enum KeyCode {
     kKeyUp = 38,
     kKeyRight = 39,
     kKeyDown = 40,
+    kKeyEnter = 13,
+    kKeyAlt = 18,
+    kKeyF11 = 122,
 };
 
 // Number of presses of the key since the last KeyHit for it; the count then returns to 0.
-// Auto-repeat does not count. Pending window events are taken in first, so presses made
+// Auto-repeat does not count, nor does a key held by the keyboard or a pad count again while it
+// is held. Pending window events are taken in first, so presses made
 // while the program slept are counted here.
 int KeyHit(int key);
 

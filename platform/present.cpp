@@ -29,6 +29,12 @@ ScreenRect LetterboxRect(int outputWidth, int outputHeight, int canvasWidth, int
     return r;
 }
 
+WindowSize WindowedSize(int usableWidth, int usableHeight, int canvasWidth, int canvasHeight)
+{
+    const int whole = std::max(1, std::min(usableWidth / canvasWidth, usableHeight / canvasHeight));
+    return WindowSize{canvasWidth * whole, canvasHeight * whole};
+}
+
 namespace {
 
 bool Is32Bit(pixman_image_t* image)

@@ -27,6 +27,14 @@ ScreenRect LetterboxRect(int outputWidth, int outputHeight, int canvasWidth, int
 void ScaleCanvas(pixman_image_t* canvas, pixman_image_t* out, const ScreenRect& r,
                  pixman_image_t* enlarged);
 
+// The window of window mode: the largest whole multiple of the canvas that fits the usable
+// area of the desktop, and at least the canvas's own size.
+struct WindowSize
+{
+    int width, height;
+};
+WindowSize WindowedSize(int usableWidth, int usableHeight, int canvasWidth, int canvasHeight);
+
 constexpr double kFramePeriodMs = 1000.0 / 60.0;
 
 // Paces presentation to at most 60 frames a second. `due` is when the previous frame was due;

@@ -1,8 +1,7 @@
-// Platform: the window, and showing the canvas in it once a frame. Without a GPU the canvas is
-// scaled by us into SDL's window surface and GL is never loaded; with one it goes up as one
-// streaming texture that the GPU scales.
+// Platform: showing the canvas in the window once a frame. Without a GPU the canvas is scaled by
+// us into SDL's window surface and GL is never loaded; with one it goes up as one streaming
+// texture that the GPU scales.
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "present.h"
 #include "seam.h"
 #include "video.h"
+#include "window.h"
 
 namespace platform {
 namespace {
@@ -25,8 +25,6 @@ struct Screen
 {
     Path path = Path::kNone;
     SDL_Window* window = nullptr;
-    std::string title;
-    bool pointerHidden = false;
     std::optional<FramePacer> pacer;
     ScreenRect rect{};
 
@@ -76,47 +74,6 @@ Wanted WantedPath()
     if (std::strcmp(v, "gpu") == 0) return Wanted::kGpu;
     std::fprintf(stderr, "lanepop: LANEPOP_VIDEO is either software or gpu; choosing by itself\n");
     return Wanted::kAny;
-}
-
-// What the display tells us before we choose how to show the canvas. Other video drivers than
-// X11 (Wayland, KMS) are trusted to have a GPU and a window manager of some kind.
-struct DisplayFacts
-{
-    bool gpu = true;
-    bool windowManager = true;
-};
-
-// Asks the X server through SDL's own Xlib, loaded at run time as SDL loads it. An X server
-// renders with a GPU when it offers DRI3 (the open-source drivers) or NV-GLX (NVIDIA's);
-// without either, GL would be a software rasteriser, far slower to start and to draw than our
-// own scaling. A window manager owns the WM_Sn selection of its screen.
-DisplayFacts AskDisplay(SDL_Window* window)
-{
-    DisplayFacts facts;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return facts;
-    void* x11 = SDL_LoadObject("libX11.so.6");
-    if (!x11) return facts;
-    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
-    using InternAtom = Atom (*)(Display*, const char*, int);
-    using GetSelectionOwner = ::Window (*)(Display*, Atom);
-    const auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
-    const auto intern = reinterpret_cast<InternAtom>(SDL_LoadFunction(x11, "XInternAtom"));
-    const auto owner =
-        reinterpret_cast<GetSelectionOwner>(SDL_LoadFunction(x11, "XGetSelectionOwner"));
-    Display* d = info.info.x11.display;
-    if (query) {
-        int opcode = 0, event = 0, error = 0;
-        facts.gpu = query(d, "DRI3", &opcode, &event, &error) ||
-                    query(d, "NV-GLX", &opcode, &event, &error);
-    }
-    if (intern && owner) {
-        const std::string selection = "WM_S" + std::to_string(DefaultScreen(d));
-        facts.windowManager = owner(d, intern(d, selection.c_str(), False)) != None;
-    }
-    SDL_UnloadObject(x11);
-    return facts;
 }
 
 std::optional<pixman_format_code_t> PixmanFormat(Uint32 sdlFormat)
@@ -269,63 +226,21 @@ void ShowOnGpu()
     screen.pacer->Presented(NowMs());
 }
 
-// SDL falls back by itself on video drivers that show nothing (with no display it picks its
-// "offscreen" one). Those count only when the player named them in SDL_VIDEODRIVER.
-bool ShowsSomething(const char* driver)
-{
-    if (!driver) return false;
-    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    for (std::string rest = asked ? asked : ""; !rest.empty();) {
-        const size_t comma = rest.find(',');
-        if (rest.substr(0, comma) == driver) return true;
-        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
-    }
-    return false;
-}
-
 bool OpenWindow()
 {
     // Without this SDL would back even its window surface with a GL renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    if (!ShowsSomething(SDL_GetCurrentVideoDriver())) {
-        SDL_SetError("no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
-        return false;
-    }
-    // The window takes the desktop's own size and place, so that the screen is filled even
-    // where nothing honours the full-screen request (an X server without a window manager).
-    SDL_DisplayMode desktop{};
-    int w = CanvasWidth(), h = CanvasHeight();
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
-        w = desktop.w;
-        h = desktop.h;
-    }
-    screen.window = SDL_CreateWindow(screen.title.c_str(), 0, 0, w, h,
-                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    internal::DisplayFacts facts;
+    screen.window = internal::OpenGameWindow(CanvasWidth(), CanvasHeight(), &facts);
     if (!screen.window) return false;
-    const DisplayFacts facts = AskDisplay(screen.window);
-    // Without a window manager nothing answers a full-screen request (SDL would wait a tenth of
-    // a second for an answer), and the borderless window already covers the screen.
-    if (facts.windowManager) SDL_SetWindowFullscreen(screen.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowWindow(screen.window);
     const Wanted wanted = WantedPath();
     const bool gpu = wanted == Wanted::kGpu || (wanted == Wanted::kAny && facts.gpu);
     const bool opened =
         gpu ? OpenGpuPath() || OpenSurfacePath() : OpenSurfacePath() || OpenGpuPath();
-    if (!opened) return false;
-    SDL_StopTextInput();
-    if (screen.pointerHidden) SDL_ShowCursor(SDL_DISABLE);
-    return true;
+    return opened;
 }
 
 }  // namespace
-
-void SetAppTitle(const std::string& title)
-{
-    screen.title = title;
-    if (screen.window) SDL_SetWindowTitle(screen.window, title.c_str());
-}
 
 bool OpenDisplay(int width, int height)
 {
@@ -353,18 +268,11 @@ void CloseDisplay()
     if (screen.renderer) SDL_DestroyRenderer(screen.renderer);
     screen.enlargedTexture = screen.canvasTexture = nullptr;
     screen.renderer = nullptr;
-    if (screen.window) SDL_DestroyWindow(screen.window);
+    internal::CloseGameWindow();
     screen.window = nullptr;
     screen.path = Path::kNone;
     screen.pacer.reset();
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     internal::CloseCanvas();
-}
-
-void HidePointer()
-{
-    screen.pointerHidden = true;
-    if (screen.window) SDL_ShowCursor(SDL_DISABLE);
 }
 
 void Present()
@@ -387,6 +295,7 @@ void RepaintWholeWindow()
 void ResetScreenState()
 {
     CloseDisplay();
+    ResetWindowState();
     screen = Screen{};
 }
 }  // namespace internal

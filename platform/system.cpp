@@ -12,6 +12,7 @@
 #include "internal.h"
 #include "seam.h"
 #include "video.h"
+#include "window.h"
 
 namespace platform {
 namespace {
@@ -51,6 +52,9 @@ void Init()
     // Ctrl+C in a terminal should end the game like any program, not become a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    // Pads plugged in now or later announce themselves as events (SDL's own mapping database
+    // tells their buttons apart).
+    if (!internal::Seam().headless) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     started = true;
     internal::OpenAudio();
 }
@@ -85,7 +89,7 @@ void Delay(int ms)
         seam.manualNow = ClockAdd(seam.manualNow, ms);
         return;
     }
-    SDL_Delay(static_cast<Uint32>(ms));
+    internal::SleepAnswerClose(ms);
 }
 
 void SeedRnd(int32_t seed)

@@ -15,9 +15,15 @@ enum BlendMode { kBlendAlpha = 3, kBlendAdd = 4 };
 // Sets the window title; may come before or after OpenDisplay.
 void SetAppTitle(const std::string& title);
 
-// Opens the full-screen window at the desktop's own resolution, with a width x height canvas
-// drawn 1:1 and scaled to fit. Forgets pending key hits. On failure prints one line on
-// standard error and returns false.
+// Full screen (the default) or a window. Chosen before OpenDisplay, it is how the display
+// opens; afterwards it switches at once, as F11 and Alt+Enter do at any moment. In window mode
+// the window's close button ends the program with status 0; in full screen it is ignored.
+void SetFullScreen(bool on);
+bool FullScreen();
+
+// Opens the display full screen at the desktop's own resolution (or as a window, see above),
+// with a width x height canvas drawn 1:1 and scaled to fit. Forgets pending key hits. On failure
+// prints one line on standard error and returns false.
 bool OpenDisplay(int width, int height);
 void CloseDisplay();
 

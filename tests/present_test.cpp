@@ -71,6 +71,29 @@ void Stripes(Pixels& canvas)
 
 }  // namespace
 
+TEST(WindowedSize, TheLargestWholeMultipleThatFitsAndNeverLess)
+{
+    const struct
+    {
+        int usableWidth, usableHeight, width, height;
+    } cases[] = {
+        {1920, 1080, 1280, 960},  {1920, 1040, 1280, 960}, {2560, 1400, 1280, 960},
+        {3840, 2100, 2560, 1920}, {1366, 740, 640, 480},   {800, 600, 640, 480},
+        {600, 400, 640, 480},  // a desktop smaller than the canvas still gets the canvas's size
+    };
+    for (const auto& c : cases) {
+        const WindowSize s = WindowedSize(c.usableWidth, c.usableHeight, 640, 480);
+        EXPECT_EQ(s.width, c.width) << c.usableWidth << "x" << c.usableHeight;
+        EXPECT_EQ(s.height, c.height) << c.usableWidth << "x" << c.usableHeight;
+    }
+    // A window the player resized is letterboxed by the same rules as a screen.
+    const ScreenRect r = LetterboxRect(1000, 900, 640, 480);
+    EXPECT_EQ(r.width, 1000);
+    EXPECT_EQ(r.height, 750);
+    EXPECT_EQ(r.y, 75);
+    EXPECT_FALSE(r.nearest);
+}
+
 TEST(ScaleCanvas, WholeScalesMakeEachCanvasPixelASquareBlockAndLeaveTheBars)
 {
     Pixels canvas(640, 480, 0), screen(1920, 1080, kBar);

@@ -7,6 +7,7 @@
 #include "game.h"
 #include "input.h"
 #include "system.h"
+#include "video.h"
 
 using namespace platform;
 
@@ -48,14 +49,17 @@ struct Player
     }
 };
 
-}  // namespace
-
-TEST(Replay, AScriptedGamePlaysTheSameEveryTime)
+// Plays the scripted game through the real program. With `switchDisplay`, F11 and Alt+Enter
+// are pressed now and then in the middle of play as well.
+Summary PlayScriptedGame(bool switchDisplay, int* switches)
 {
     Summary s;
     Player player;
     bool started = false;
+    bool fullScreen = FullScreen();
     const int status = RunProgramWith(nullptr, [&] {
+        *switches += FullScreen() != fullScreen;
+        fullScreen = FullScreen();
         ++s.frames;
         s.ticks += gameState != kTitle && ticksDue > 0 ? ticksDue : 0;
         // A 60 Hz display, with a stall now and then.
@@ -70,8 +74,14 @@ TEST(Replay, AScriptedGamePlaysTheSameEveryTime)
             for (int r = 0; r < kGridRows; ++r) s.gridSum += grid[c][r] * (c * 31 + r * 7 + 1);
         if (s.ticks > 4000) seam::ScriptPress(Millisecs(), kKeyEscape);
         player.Act();
+        if (switchDisplay && s.frames % 97 == 0) seam::ScriptPress(Millisecs(), kKeyF11);
+        if (switchDisplay && s.frames % 151 == 0) {
+            seam::ScriptKey(Millisecs(), kKeyAlt, true);
+            seam::ScriptPress(Millisecs(), kKeyEnter);
+            seam::ScriptKey(Millisecs(), kKeyAlt, false);
+        }
     });
-    ASSERT_EQ(status, 0);
+    EXPECT_EQ(status, 0);
     s.lastScore = score;
     s.best = bestScore;
     for (const auto& start : seam::SoundStarts()) {
@@ -81,7 +91,26 @@ TEST(Replay, AScriptedGamePlaysTheSameEveryTime)
         s.breaks += start.sound == breakSound.get();
         s.gameOvers += start.sound == gameOverSound.get();
     }
-    EXPECT_EQ(s.Text(),
-              "frames 3633 ticks 4001 score 1000 best 1000 grid 29346 kick 186 stomp 10 bump 99 "
-              "break 39 gameover 1");
+    return s;
+}
+
+const char* const kSavedGame =
+    "frames 3633 ticks 4001 score 1000 best 1000 grid 29346 kick 186 stomp 10 bump 99 break 39 "
+    "gameover 1";
+
+}  // namespace
+
+TEST(Replay, AScriptedGamePlaysTheSameEveryTime)
+{
+    int switches = 0;
+    EXPECT_EQ(PlayScriptedGame(false, &switches).Text(), kSavedGame);
+    EXPECT_EQ(switches, 0);
+}
+
+// Switching between full screen and a window, keys held or not, is not seen by the game.
+TEST(Replay, SwitchingTheDisplayInPlayChangesNothing)
+{
+    int switches = 0;
+    EXPECT_EQ(PlayScriptedGame(true, &switches).Text(), kSavedGame);
+    EXPECT_GT(switches, 40);
 }

@@ -1,0 +1,217 @@
+// Platform: the game's window: opened full screen (or as a window when asked), switched between
+// the two at any moment, and what its close button does.
+#include "window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "present.h"
+#include "system.h"
+#include "video.h"
+
+namespace platform {
+namespace {
+
+struct WindowState
+{
+    SDL_Window* window = nullptr;
+    std::string title;
+    bool pointerHidden = false;
+    bool fullScreen = true;
+    internal::DisplayFacts facts;
+    int canvasWidth = 0, canvasHeight = 0;
+} state;
+
+// SDL falls back by itself on video drivers that show nothing (with no display it picks its
+// "offscreen" one). Those count only when the player named them in SDL_VIDEODRIVER.
+bool ShowsSomething(const char* driver)
+{
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    for (std::string rest = asked ? asked : ""; !rest.empty();) {
+        const size_t comma = rest.find(',');
+        if (rest.substr(0, comma) == driver) return true;
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
+    return false;
+}
+
+// Asks the X server through SDL's own Xlib, loaded at run time as SDL loads it. An X server
+// renders with a GPU when it offers DRI3 (the open-source drivers) or NV-GLX (NVIDIA's);
+// without either, GL would be a software rasteriser, far slower to start and to draw than our
+// own scaling. A window manager owns the WM_Sn selection of its screen. Other video drivers
+// than X11 (Wayland, KMS) are trusted to have both.
+internal::DisplayFacts AskDisplay(SDL_Window* window)
+{
+    internal::DisplayFacts facts;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return facts;
+    void* x11 = SDL_LoadObject("libX11.so.6");
+    if (!x11) return facts;
+    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+    using InternAtom = Atom (*)(Display*, const char*, int);
+    using GetSelectionOwner = ::Window (*)(Display*, Atom);
+    const auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
+    const auto intern = reinterpret_cast<InternAtom>(SDL_LoadFunction(x11, "XInternAtom"));
+    const auto owner =
+        reinterpret_cast<GetSelectionOwner>(SDL_LoadFunction(x11, "XGetSelectionOwner"));
+    Display* d = info.info.x11.display;
+    if (query) {
+        int opcode = 0, event = 0, error = 0;
+        facts.gpu = query(d, "DRI3", &opcode, &event, &error) ||
+                    query(d, "NV-GLX", &opcode, &event, &error);
+    }
+    if (intern && owner) {
+        const std::string selection = "WM_S" + std::to_string(DefaultScreen(d));
+        facts.windowManager = owner(d, intern(d, selection.c_str(), False)) != None;
+    }
+    SDL_UnloadObject(x11);
+    return facts;
+}
+
+SDL_Rect DisplayBounds(bool usable)
+{
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(state.window));
+    SDL_Rect r{0, 0, state.canvasWidth, state.canvasHeight};
+    if (usable)
+        SDL_GetDisplayUsableBounds(display, &r);
+    else
+        SDL_GetDisplayBounds(display, &r);
+    return r;
+}
+
+// Puts the window into the mode asked for. Without a window manager nothing answers a
+// full-screen request (SDL would wait a tenth of a second for an answer) and nothing draws
+// borders: a borderless window the size of the screen is full screen there.
+void ApplyMode()
+{
+    SDL_Window* w = state.window;
+    if (state.fullScreen) {
+        if (state.facts.windowManager) {
+            SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        const SDL_Rect all = DisplayBounds(false);
+        SDL_SetWindowBordered(w, SDL_FALSE);
+        SDL_SetWindowResizable(w, SDL_FALSE);
+        SDL_SetWindowSize(w, all.w, all.h);
+        SDL_SetWindowPosition(w, all.x, all.y);
+        return;
+    }
+    SDL_SetWindowFullscreen(w, 0);
+    const SDL_Rect usable = DisplayBounds(true);
+    const WindowSize size = WindowedSize(usable.w, usable.h, state.canvasWidth, state.canvasHeight);
+    SDL_SetWindowBordered(w, SDL_TRUE);
+    SDL_SetWindowResizable(w, SDL_TRUE);
+    SDL_SetWindowSize(w, size.width, size.height);
+    SDL_SetWindowPosition(w, usable.x + (usable.w - size.width) / 2,
+                          usable.y + (usable.h - size.height) / 2);
+}
+
+}  // namespace
+
+namespace internal {
+
+SDL_Window* OpenGameWindow(int canvasWidth, int canvasHeight, DisplayFacts* facts)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!ShowsSomething(SDL_GetCurrentVideoDriver())) {
+        SDL_SetError("no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
+        return nullptr;
+    }
+    state.canvasWidth = canvasWidth;
+    state.canvasHeight = canvasHeight;
+    // Made hidden at the desktop's size and place, and shown once in its mode.
+    SDL_DisplayMode desktop{};
+    int w = canvasWidth, h = canvasHeight;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+        w = desktop.w;
+        h = desktop.h;
+    }
+    state.window = SDL_CreateWindow(state.title.c_str(), 0, 0, w, h,
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (!state.window) return nullptr;
+    state.facts = AskDisplay(state.window);
+    *facts = state.facts;
+    ApplyMode();
+    SDL_ShowWindow(state.window);
+    SDL_StopTextInput();
+    if (state.pointerHidden) SDL_ShowCursor(SDL_DISABLE);
+    return state.window;
+}
+
+void CloseGameWindow()
+{
+    if (state.window) SDL_DestroyWindow(state.window);
+    state.window = nullptr;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SwitchDisplayMode()
+{
+    state.fullScreen = !state.fullScreen;
+    if (state.window) ApplyMode();
+}
+
+void CloseRequested()
+{
+    if (state.fullScreen || !state.window) return;
+    Shutdown();
+    std::exit(0);
+}
+
+void SleepAnswerClose(int ms)
+{
+    if (state.fullScreen || !state.window) {
+        SDL_Delay(static_cast<Uint32>(ms));
+        return;
+    }
+    // Other events stay queued for the key queries; only a close request is taken out.
+    for (const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(ms);;) {
+        SDL_PumpEvents();
+        SDL_Event quit;
+        if (SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) CloseRequested();
+        const Uint64 now = SDL_GetTicks64();
+        if (now >= end) return;
+        SDL_Delay(static_cast<Uint32>(std::min<Uint64>(end - now, 10)));
+    }
+}
+
+void ResetWindowState()
+{
+    CloseGameWindow();
+    state = WindowState{};
+}
+
+}  // namespace internal
+
+void SetAppTitle(const std::string& title)
+{
+    state.title = title;
+    if (state.window) SDL_SetWindowTitle(state.window, title.c_str());
+}
+
+void HidePointer()
+{
+    state.pointerHidden = true;
+    if (state.window) SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SetFullScreen(bool on)
+{
+    if (on != state.fullScreen) internal::SwitchDisplayMode();
+}
+
+bool FullScreen()
+{
+    return state.fullScreen;
+}
+
+}  // namespace platform

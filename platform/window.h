@@ -1,0 +1,32 @@
+// Platform: the game's one window, full screen or not; used by the platform's own files only.
+#pragma once
+
+struct SDL_Window;
+
+namespace platform::internal {
+
+// What the display tells us before we choose how to show the canvas.
+struct DisplayFacts
+{
+    bool gpu = true;            // rendering on it would not be a software rasteriser
+    bool windowManager = true;  // something answers full-screen requests and draws borders
+};
+
+// Starts SDL's video and opens the window, in the mode chosen with SetFullScreen, sized for a
+// canvas of canvasWidth x canvasHeight. Null (with SDL's error set) when there is no display
+// that shows anything.
+SDL_Window* OpenGameWindow(int canvasWidth, int canvasHeight, DisplayFacts* facts);
+void CloseGameWindow();
+
+// F11 or Alt+Enter (input.cpp): full screen to window or back, at once.
+void SwitchDisplayMode();
+// The window's close button (input.cpp): ends the program with status 0 in window mode and is
+// ignored in full screen.
+void CloseRequested();
+// Sleeps, still ending the program at once if the window's close button is pressed meanwhile.
+void SleepAnswerClose(int ms);
+
+// Back to a fresh process: no window, full screen asked for, no title.
+void ResetWindowState();
+
+}  // namespace platform::internal
