@@ -1,7 +1,11 @@
-// Lanepop: the program entry. The command line is not read.
+// Lanepop: the program entry.
+#include <iostream>
+
+#include "command_line.h"
 #include "game.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    return RunProgram();
+    return RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
+                          RunProgram);
 }
