@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# End-to-end: the real game under an X server. Title, a game, Escape, the pause, the title
-# again, Escape: exit status 0. The X server has no GPU, so the canvas must reach the screen
-# without GL; forced onto the GPU path it must still show (through a software GL). Skips
-# (status 77) when no X server can be started here.
+# End-to-end: the real game under an X server of 1920 x 1080 without a window manager. Title,
+# a game, Escape, the pause, the title again, Escape: exit status 0. The X server has no GPU, so
+# the canvas must reach the screen without GL; forced onto the GPU path it must still show
+# (through a software GL). With --window: a 1280 x 960 window showing the title, F11 and
+# Alt+Enter switching, the close button ending it with status 0. Skips (status 77) when no X
+# server can be started here.
 set -uo pipefail
 game=$1
 probe=$2
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool: skipped"; exit 77; }
 
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 game_pid=
 trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
@@ -19,8 +21,9 @@ export DISPLAY=:$(cat "$work/display")
 export SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*"; exit 1; }
-# The canvas is shown at twice its size on 1280 x 1024, 32 rows down from the top.
-pixel() { "$probe" pixel $((2 * $1)) $((32 + 2 * $2)); }
+# The canvas is shown at twice its size on 1920 x 1080, centred: 320 across and 60 down. So it
+# is in the 1280 x 960 window of window mode, which is centred too.
+pixel() { "$probe" pixel $((320 + 2 * $1)) $((60 + 2 * $2)); }
 near() {  # near "R G B" R G B: every channel within 4
     local a=($1) want=("$2" "$3" "$4")
     for i in 0 1 2; do (( a[i] - want[i] <= 4 && want[i] - a[i] <= 4 )) || return 1; done
@@ -30,6 +33,18 @@ expect_pixel() {  # expect_pixel X Y R G B WHAT, retried for up to two seconds
     fail "$6: canvas ($1, $2) is $(pixel "$1" "$2"), expected $3 $4 $5"
 }
 key() { xdotool key --clearmodifiers "$1"; }
+geometry() {  # geometry WINDOW: "X Y WIDTH HEIGHT"
+    xdotool getwindowgeometry --shell "$1" | awk -F= '{ v[$1] = $2 } END { print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"] }'
+}
+expect_geometry() {  # expect_geometry WINDOW "X Y W H" WHAT, retried for up to two seconds
+    for _ in $(seq 20); do [[ "$(geometry "$1")" == "$2" ]] && return 0; sleep 0.1; done
+    fail "$3: the window is at $(geometry "$1"), expected $2"
+}
+wait_exit() {  # wait_exit PID SECONDS: the process's status, or fail
+    for _ in $(seq $(( $2 * 20 ))); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
+    kill -0 "$1" 2>/dev/null && fail "still running $2 s later"
+    wait "$1"
+}
 gl_mapped() { grep -qE 'lib(GL|GLX|EGL)\.so|/dri/' "/proc/$1/maps"; }
 
 "$game" &
@@ -69,6 +84,20 @@ game_pid=$!
 expect_pixel 42 250 16 16 111 "title panel through the GPU path"
 gl_mapped $game_pid || fail "LANEPOP_VIDEO=gpu did not take the GPU path"
 key Escape
-for _ in $(seq 40); do kill -0 $game_pid 2>/dev/null || break; sleep 0.05; done
-wait $game_pid || fail "the GPU path exited with status $?"
-echo "passed: exited ${exited_ms} ms after Escape; the forced GPU path showed the title too"
+wait_exit $game_pid 2 || fail "the GPU path exited with status $?"
+
+"$game" --window &
+game_pid=$!
+expect_pixel 42 250 16 16 111 "title panel in window mode"
+window=$(xdotool search --name '^Lanepop$' | head -1)
+expect_geometry "$window" "320 60 1280 960" "window mode"
+key F11
+expect_geometry "$window" "0 0 1920 1080" "F11 to full screen"
+expect_pixel 42 250 16 16 111 "title panel after F11"
+key alt+Return
+expect_geometry "$window" "320 60 1280 960" "Alt+Enter back to the window"
+"$probe" close Lanepop || fail "could not send a close request"
+wait_exit $game_pid 2
+status=$?
+[[ $status -eq 0 ]] || fail "closing the window gave status $status"
+echo "passed: exited ${exited_ms} ms after Escape; the GPU path and window mode work too"
