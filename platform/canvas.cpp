@@ -295,6 +295,24 @@ int TextWidth(const std::string& text)
     return n * kGlyphWidth;
 }
 
+std::unique_ptr<Image> CopyCanvas()
+{
+    if (!internal::CanvasOpen()) return nullptr;
+    auto image = std::make_unique<Image>();
+    Frame f{canvas.width, canvas.height, 3, {}};
+    f.pixels.resize(static_cast<size_t>(f.width) * f.height * 3);
+    const uint32_t* px = canvas.buffers[canvas.back].pixels.get();
+    for (size_t i = 0; i < static_cast<size_t>(f.width) * f.height; ++i) {
+        f.pixels[3 * i] = static_cast<uint8_t>(px[i] >> 16);
+        f.pixels[3 * i + 1] = static_cast<uint8_t>(px[i] >> 8);
+        f.pixels[3 * i + 2] = static_cast<uint8_t>(px[i]);
+    }
+    image->frames.push_back(std::move(f));
+    image->handleX = 0.5f * canvas.width;
+    image->handleY = 0.5f * canvas.height;
+    return image;
+}
+
 void ClearScreen()
 {
     Buffer& b = canvas.buffers[canvas.back];

@@ -30,10 +30,11 @@ struct Source
 };
 std::vector<Source> sources{Source{kKeyboard}};
 std::array<int, kKeyCount> hits{};
+int focusLosses = 0;
 // The keys that switched the display: their release is not the game's either.
 std::array<bool, kKeyCount> swallowed{};
 
-enum class EventKind { kDown, kUp, kFocus };
+enum class EventKind { kDown, kUp, kFocusLost, kFocusGained };
 struct ScriptedEvent
 {
     int32_t at;
@@ -72,8 +73,9 @@ bool SwitchesDisplay(int key)
 
 void KeyboardEvent(EventKind kind, int key, bool repeat)
 {
-    if (kind == EventKind::kFocus) {
+    if (kind == EventKind::kFocusLost || kind == EventKind::kFocusGained) {
         FlushKeys();
+        focusLosses += kind == EventKind::kFocusLost;
         return;
     }
     if (key < 0 || key >= kKeyCount) return;
@@ -128,7 +130,7 @@ int VirtualKey(SDL_Keycode code)
 }
 
 // The buttons of a pad that act as keys: the D-pad as the arrows, the south button as Space,
-// Start as Escape.
+// Start as Escape, Back (Select) as P.
 int PadKey(Uint8 button)
 {
     switch (button) {
@@ -144,6 +146,8 @@ int PadKey(Uint8 button)
             return kKeySpace;
         case SDL_CONTROLLER_BUTTON_START:
             return kKeyEscape;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return kKeyP;
         default:
             return -1;
     }
@@ -212,9 +216,11 @@ void PumpWindowEvents()
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                    e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    FlushKeys();
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    KeyboardEvent(EventKind::kFocusLost, 0, false);
                 }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    KeyboardEvent(EventKind::kFocusGained, 0, false);
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     internal::RepaintWholeWindow();
@@ -259,6 +265,7 @@ void PumpEvents()
 void DropScript()
 {
     script.clear();
+    focusLosses = 0;
 }
 }  // namespace internal
 
@@ -277,6 +284,14 @@ bool KeyDown(int key)
     if (key < 0 || key >= kKeyCount) return false;
     return std::any_of(sources.begin(), sources.end(),
                        [&](const Source& s) { return s.held[key]; });
+}
+
+int FocusLost()
+{
+    internal::PumpEvents();
+    const int n = focusLosses;
+    focusLosses = 0;
+    return n;
 }
 
 void FlushKeys()
@@ -298,9 +313,13 @@ void ScriptPress(int32_t at, int key)
     ScriptKey(at, key, true);
     ScriptKey(at, key, false);
 }
-void ScriptFocusChange(int32_t at)
+void ScriptFocusLost(int32_t at)
 {
-    Queue({at, EventKind::kFocus, 0});
+    Queue({at, EventKind::kFocusLost, 0});
+}
+void ScriptFocusGained(int32_t at)
+{
+    Queue({at, EventKind::kFocusGained, 0});
 }
 }  // namespace seam
 }  // namespace platform

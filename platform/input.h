@@ -1,5 +1,6 @@
 // Platform: the keyboard, asked by Windows virtual-key code. Gamepads answer as keys too: the
-// D-pad and the left stick as the arrows, the south button (A) as Space, Start as Escape. F11
+// D-pad and the left stick as the arrows, the south button (A) as Space, Start as Escape, Back
+// (Select) as P. F11
 // and Alt+Enter switch between full screen and a window and are never seen as keys.
 #pragma once
 
@@ -15,6 +16,7 @@ enum KeyCode {
     kKeyEnter = 13,
     kKeyAlt = 18,
     kKeyF11 = 122,
+    kKeyP = 'P',
 };
 
 // Number of presses of the key since the last KeyHit for it; the count then returns to 0.
@@ -25,6 +27,10 @@ int KeyHit(int key);
 
 // True while the key is held. Takes in pending events first, like KeyHit.
 bool KeyDown(int key);
+
+// How many times the window lost the focus or was minimised since the last call; the count
+// then returns to 0. Takes in pending events first, like KeyHit.
+int FocusLost();
 
 // Forgets every pending hit and releases every held key. The display does this when it opens,
 // and focus changes do it too.

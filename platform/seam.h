@@ -21,7 +21,8 @@ void AdvanceClock(int32_t ms);
 // and is then taken in exactly as a window event would be.
 void ScriptKey(int32_t at, int key, bool down);
 void ScriptPress(int32_t at, int key);  // down then up at the same moment
-void ScriptFocusChange(int32_t at);
+void ScriptFocusLost(int32_t at);       // or minimised
+void ScriptFocusGained(int32_t at);
 // Called once per frame of the real program cycle (after presenting), so that a test can
 // steer a whole run: move the clock, queue keys, look at the state.
 void SetFrameHook(void (*hook)());

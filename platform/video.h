@@ -1,6 +1,7 @@
 // Platform: the display, the 640 x 480 canvas and 2D drawing with persistent drawing state.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -50,6 +51,10 @@ void DrawImage(const Image* image, float x, float y, int frame);
 void DrawText(const std::string& text, float x, float y);
 // Width in pixels at scale 1: 8 for each drawable character, whatever the current scale.
 int TextWidth(const std::string& text);
+
+// The canvas as drawn so far, as an opaque image of one frame with its handle at its centre:
+// a still of the screen that can be drawn again later. Null without a display.
+std::unique_ptr<Image> CopyCanvas();
 
 // Shows the frame (at the next vertical blank, never more often than 60 times a second) and
 // clears to black.

@@ -100,7 +100,7 @@ TEST_F(InputTest, FocusChangesAndOpeningTheDisplayDropEverything)
         EXPECT_FALSE(KeyDown(kKeyRight));
     }
     seam::ScriptPress(1000, kKeySpace);
-    seam::ScriptFocusChange(1000);
+    seam::ScriptFocusLost(1000);
     EXPECT_EQ(KeyHit(kKeySpace), 0);
 
     PushKey(SDLK_SPACE, true, false);
@@ -127,7 +127,8 @@ TEST_F(InputTest, PadButtonsAreKeysCountedOncePerHold)
     } buttons[] = {
         {SDL_CONTROLLER_BUTTON_A, kKeySpace},        {SDL_CONTROLLER_BUTTON_START, kKeyEscape},
         {SDL_CONTROLLER_BUTTON_DPAD_UP, kKeyUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kKeyDown},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kKeyLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kKeyRight}};
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kKeyLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kKeyRight},
+        {SDL_CONTROLLER_BUTTON_BACK, kKeyP}};
     for (const auto& b : buttons) {
         PushButton(0, b.button, true);
         PushButton(0, b.button, true);  // a second down without an up is the same hold

@@ -100,7 +100,11 @@ TEST(Soak, LongRandomPlayKeepsEveryInvariant)
         else if (roll == 30 && next(30) == 0)
             seam::ScriptPress(now, kKeyEscape);
         else if (roll == 31)
-            seam::ScriptFocusChange(now);
+            seam::ScriptFocusLost(now);  // pauses the game
+        else if (roll == 32)
+            seam::ScriptFocusGained(now);
+        else if (roll < 36)
+            seam::ScriptPress(now, kKeyP);  // pauses or resumes
     });
     EXPECT_EQ(status, 0);
     EXPECT_GT(games, 1);
