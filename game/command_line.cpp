@@ -21,6 +21,7 @@ const char* const kUsage =
     "  walk Pim, turn him         arrow keys          D-pad or left stick\n"
     "  throw; start a game        Space               A (the south button)\n"
     "  abandon the game; quit     Escape              Start\n"
+    "  pause, resume              P                   Back (Select)\n"
     "  full screen or a window    F11 or Alt+Enter\n";
 
 }  // namespace

@@ -84,6 +84,12 @@ void RunFrame();  // one pass of the game loop, without the end test
 void DrawPlayFrame();
 void EndGame();
 
+// Pausing a game (pause.cpp). PauseAsked, at the end of every frame of play: whether P was hit
+// or the window lost the focus since the last frame. RunPause shows the game still and dimmed
+// until P resumes it (giving false) or Escape abandons it (giving true).
+bool PauseAsked();
+bool RunPause();
+
 // The rules, one tick each, and the drawing of their actors.
 void ClearGrid();
 void UpdateLanes();

@@ -63,12 +63,16 @@ void DrawPlayFrame()
 
 void RunGameLoop()
 {
+    // P hit on the title screen or in the game-over pause, or the focus lost there, is not
+    // this game's.
+    PauseAsked();
     for (;;) {
         RunFrame();
         // Escape is asked at the end of every frame, also the frame that lost the game,
         // so that a press never waits over into the title screen.
         const bool escape = KeyHit(kKeyEscape) != 0;
         if (escape || gameState == kLost) return;
+        if (PauseAsked() && RunPause()) return;
     }
 }
 

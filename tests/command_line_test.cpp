@@ -49,6 +49,6 @@ TEST(CommandLine, TheHelpListsEveryOptionAndControl)
     std::ostringstream out, err;
     RunCommandLine({"--help"}, out, err, [] { return 0; });
     for (const char* word : {"--window", "--help", "--version", "arrow keys", "Space", "Escape",
-                             "F11", "Alt+Enter", "D-pad", "left stick", "Start"})
+                             "F11", "Alt+Enter", "D-pad", "left stick", "Start", "pause", "Back"})
         EXPECT_NE(out.str().find(word), std::string::npos) << word;
 }

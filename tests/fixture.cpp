@@ -55,6 +55,7 @@ void HeadlessTest::SetUp()
 
 void HeadlessTest::TearDown()
 {
+    EveryFrame(nullptr);
     seam::Reset();
 }
 
@@ -83,6 +84,12 @@ void CallFrame()
     if (frameCallback) frameCallback();
 }
 }  // namespace
+
+void EveryFrame(const std::function<void()>& onFrame)
+{
+    frameCallback = onFrame;
+    seam::SetFrameHook(onFrame ? CallFrame : nullptr);
+}
 
 int RunProgramWith(const std::function<void()>& before, const std::function<void()>& onFrame)
 {

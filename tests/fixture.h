@@ -40,6 +40,9 @@ class GameTest : public HeadlessTest
     static void Fill(int r, int g, int b);
 };
 
+// Calls `onFrame` after every frame presented from now on (until the test ends).
+void EveryFrame(const std::function<void()>& onFrame);
+
 // Runs the whole program headless against the manual clock (starting at 1000 ms): `before`
 // runs once the seam is ready (to script keys), `onFrame` after every presented frame, title
 // and play alike. Returns the program's exit status.
