@@ -7,11 +7,11 @@ packages=(g++ make cmake pkg-config libsdl2-dev libpng-dev libpixman-1-dev libsa
           libx11-dev
           libgtest-dev libgmock-dev libbenchmark-dev)
 # Extra groups asked for by name: `install-deps.sh test` adds what the test run needs
-# beyond the build (an X server for the end-to-end run, clang for the fuzz build, and the
-# Debian packaging tools).
+# beyond the build (an X server and Mesa's software GL for the end-to-end run, which also
+# forces the GPU path, clang for the fuzz build, and the Debian packaging tools).
 for group in "$@"; do
     case "$group" in
-        test) packages+=(xvfb xdotool x11-utils clang libclang-rt-dev dpkg-dev file) ;;
+        test) packages+=(xvfb xdotool x11-utils libgl1-mesa-dri clang libclang-rt-dev dpkg-dev file) ;;
         *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;
     esac
 done
