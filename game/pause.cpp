@@ -11,10 +11,10 @@ using namespace platform;
 
 namespace {
 
-const char* const kPaused = "Paused";
-const char* const kResume = "Press P To Resume";
+const std::string kPaused = "Paused";
+const std::string kResume = "Press P To Resume";
 
-// A text at the given whole scale, centred on x = centre, its top at y, with a drop shadow
+// A text at the given whole scale, centred on the screen, its top at y, with a drop shadow
 // `shadow` pixels right and down.
 void DrawCentredWithShadow(const std::string& text, int scale, int y, int shadow)
 {

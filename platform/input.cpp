@@ -71,7 +71,8 @@ bool SwitchesDisplay(int key)
     return key == kKeyF11 || (key == kKeyEnter && SourceOf(kKeyboard).held[kKeyAlt]);
 }
 
-void KeyboardEvent(EventKind kind, int key, bool repeat)
+// Takes in one key or focus event of the keyboard, from the window or the script.
+void Apply(EventKind kind, int key, bool repeat)
 {
     if (kind == EventKind::kFocusLost || kind == EventKind::kFocusGained) {
         FlushKeys();
@@ -194,10 +195,10 @@ void PumpWindowEvents()
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_KEYDOWN:
-                KeyboardEvent(EventKind::kDown, VirtualKey(e.key.keysym.sym), e.key.repeat != 0);
+                Apply(EventKind::kDown, VirtualKey(e.key.keysym.sym), e.key.repeat != 0);
                 break;
             case SDL_KEYUP:
-                KeyboardEvent(EventKind::kUp, VirtualKey(e.key.keysym.sym), false);
+                Apply(EventKind::kUp, VirtualKey(e.key.keysym.sym), false);
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 SDL_GameControllerOpen(e.cdevice.which);  // its events come from now on
@@ -217,10 +218,10 @@ void PumpWindowEvents()
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    KeyboardEvent(EventKind::kFocusLost, 0, false);
+                    Apply(EventKind::kFocusLost, 0, false);
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    KeyboardEvent(EventKind::kFocusGained, 0, false);
+                    Apply(EventKind::kFocusGained, 0, false);
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     internal::RepaintWholeWindow();
@@ -241,7 +242,7 @@ void PumpScript()
     while (!script.empty() && ClockDiff(now, script.front().at) >= 0) {
         const ScriptedEvent e = script.front();
         script.pop_front();
-        KeyboardEvent(e.kind, e.key, false);
+        Apply(e.kind, e.key, false);
     }
 }
 

@@ -30,6 +30,7 @@ struct PendingStart
     int rate;
     std::shared_ptr<const std::vector<float>> samples;
     float multiple;
+    SampleBuffer atRate;  // made just before the hand-over
 };
 
 struct Audio
@@ -129,13 +130,11 @@ void StartPendingSounds()
 {
     if (audio.pending.empty()) return;
     // Resampling happens out here; the audio lock is held only to hand the buffers over.
-    std::vector<std::pair<int, SampleBuffer>> ready;
-    for (const PendingStart& p : audio.pending)
-        ready.emplace_back(p.channel, Prepared(p.samples, p.rate, p.multiple));
-    audio.pending.clear();
+    for (PendingStart& p : audio.pending) p.atRate = Prepared(p.samples, p.rate, p.multiple);
     WithMixer([&](Mixer& m) {
-        for (auto& [channel, buffer] : ready) m.Start(channel, std::move(buffer));
+        for (PendingStart& p : audio.pending) m.Start(p.channel, std::move(p.atRate));
     });
+    audio.pending.clear();
 }
 
 }  // namespace internal
@@ -229,7 +228,7 @@ int PlaySound(const Sound* played)
     audio.recent[channel % audio.recent.size()] = RecentStart{channel, sound.rate, sound.samples};
     if (internal::Seam().headless) audio.log.push_back({&sound, channel, 1.0f});
     if (Mixing() && sound.samples)
-        audio.pending.push_back({channel, sound.rate, sound.samples, 1.0f});
+        audio.pending.push_back({channel, sound.rate, sound.samples, 1.0f, nullptr});
     return channel;
 }
 
