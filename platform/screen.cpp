@@ -142,8 +142,11 @@ void ShowOnSurface()
 {
     SDL_Surface* s = SDL_GetWindowSurface(screen.window);  // the same one until a resize
     if (!s) return;
+    // A new surface may reuse the old one's addresses: its size tells them apart.
     const bool fresh = s == screen.surface && screen.surfaceImage && !screen.rebind &&
-                       pixman_image_get_data(screen.surfaceImage) == s->pixels;
+                       pixman_image_get_data(screen.surfaceImage) == s->pixels &&
+                       pixman_image_get_width(screen.surfaceImage) == s->w &&
+                       pixman_image_get_height(screen.surfaceImage) == s->h;
     screen.rebind = false;
     if (!fresh && !BindSurface(s)) return;
     ScaleCanvas(internal::BackBuffer(), screen.surfaceImage, screen.rect, screen.enlarged);
@@ -236,6 +239,7 @@ bool OpenWindow()
     const bool gpu = wanted == Wanted::kGpu || (wanted == Wanted::kAny && facts.gpu);
     const bool opened =
         gpu ? OpenGpuPath() || OpenSurfacePath() : OpenSurfacePath() || OpenGpuPath();
+    if (opened) internal::ShowGameWindow();
     return opened;
 }
 

@@ -140,11 +140,15 @@ SDL_Window* OpenGameWindow(int canvasWidth, int canvasHeight, DisplayFacts* fact
     if (!state.window) return nullptr;
     state.facts = AskDisplay(state.window);
     *facts = state.facts;
+    return state.window;
+}
+
+void ShowGameWindow()
+{
     ApplyMode();
     SDL_ShowWindow(state.window);
     SDL_StopTextInput();
     if (state.pointerHidden) SDL_ShowCursor(SDL_DISABLE);
-    return state.window;
 }
 
 void CloseGameWindow()

@@ -12,10 +12,12 @@ struct DisplayFacts
     bool windowManager = true;  // something answers full-screen requests and draws borders
 };
 
-// Starts SDL's video and opens the window, in the mode chosen with SetFullScreen, sized for a
-// canvas of canvasWidth x canvasHeight. Null (with SDL's error set) when there is no display
-// that shows anything.
+// Starts SDL's video and makes the window, hidden, for a canvas of canvasWidth x canvasHeight.
+// Null (with SDL's error set) when there is no display that shows anything.
 SDL_Window* OpenGameWindow(int canvasWidth, int canvasHeight, DisplayFacts* facts);
+// Shows it in the mode chosen with SetFullScreen, once what draws into it exists: a GL renderer
+// makes the window anew, which would lose the place it was shown at.
+void ShowGameWindow();
 void CloseGameWindow();
 
 // F11 or Alt+Enter (input.cpp): full screen to window or back, at once.

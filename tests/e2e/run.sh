@@ -3,8 +3,8 @@
 # a game, Escape, the pause, the title again, Escape: exit status 0. The X server has no GPU, so
 # the canvas must reach the screen without GL; forced onto the GPU path it must still show
 # (through a software GL). With --window: a 1280 x 960 window showing the title, F11 and
-# Alt+Enter switching, the close button ending it with status 0. Skips (status 77) when no X
-# server can be started here.
+# Alt+Enter switching, the close button ending it with status 0, and the same place for the
+# window of the GPU path. Skips (status 77) when no X server can be started here.
 set -uo pipefail
 game=$1
 probe=$2
@@ -100,4 +100,12 @@ expect_geometry "$window" "320 60 1280 960" "Alt+Enter back to the window"
 wait_exit $game_pid 2
 status=$?
 [[ $status -eq 0 ]] || fail "closing the window gave status $status"
+# The GPU path makes its window anew for GL; the window keeps its centred place all the same.
+LANEPOP_VIDEO=gpu "$game" --window &
+game_pid=$!
+expect_pixel 42 250 16 16 111 "title panel in window mode through the GPU path"
+window=$(xdotool search --name '^Lanepop$' | head -1)
+expect_geometry "$window" "320 60 1280 960" "window mode through the GPU path"
+key Escape
+wait_exit $game_pid 2 || fail "window mode through the GPU path exited with status $?"
 echo "passed: exited ${exited_ms} ms after Escape; the GPU path and window mode work too"
