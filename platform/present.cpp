@@ -1,4 +1,4 @@
-// Platform: letterbox rectangle, the canvas scaler and frame pacing.
+// Platform: letterbox rectangle and the canvas scaler.
 #include "present.h"
 
 #include <algorithm>
@@ -112,52 +112,6 @@ void ScaleCanvas(pixman_image_t* canvas, pixman_image_t* out, const ScreenRect& 
     Stretch(canvas, enlarged, 0, 0, pixman_image_get_width(enlarged),
             pixman_image_get_height(enlarged), PIXMAN_FILTER_NEAREST);
     Stretch(enlarged, out, r.x, r.y, r.width, r.height, PIXMAN_FILTER_BILINEAR);
-}
-
-double PaceFrame(double& due, double now)
-{
-    due += kFramePeriodMs;
-    if (due < now) due = now;
-    // More than a whole period ahead means the clock jumped back: start again from now.
-    if (due - now > kFramePeriodMs) due = now + kFramePeriodMs;
-    return due - now;
-}
-
-namespace {
-// Refresh rates whose vertical blank is close enough to 60 Hz to pace the game by itself.
-constexpr int kSlowestTrusted = 50;
-constexpr int kFastestTrusted = 61;
-// Presents checked before the vertical blank is believed to wait, and the shortest mean
-// interval between them that a display of at most 61 Hz can show.
-constexpr int kCheckedFrames = 30;
-constexpr double kShortestBlankMs = 1000.0 / 70.0;
-}  // namespace
-
-FramePacer::FramePacer(bool vsync, int refreshHz)
-    : trustBlank_(vsync && refreshHz >= kSlowestTrusted && refreshHz <= kFastestTrusted)
-{
-}
-
-double FramePacer::WaitBefore(double now)
-{
-    return trustBlank_ ? 0.0 : PaceFrame(due_, now);
-}
-
-void FramePacer::Presented(double now)
-{
-    if (!trustBlank_) return;
-    if (windowStart_ < 0) {
-        windowStart_ = now;
-        windowFrames_ = 0;
-        return;
-    }
-    if (++windowFrames_ < kCheckedFrames) return;
-    if ((now - windowStart_) / windowFrames_ < kShortestBlankMs) {
-        trustBlank_ = false;
-        due_ = now;
-    }
-    windowStart_ = now;
-    windowFrames_ = 0;
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
-// Platform: the arithmetic of showing the canvas on a real screen (where it goes, how it is
-// scaled, when to show it), kept apart from SDL so that tests can run it.
+// Platform: the arithmetic of showing the canvas on a real screen (where it goes and how it is
+// scaled), kept apart from SDL so that tests can run it.
 #pragma once
 
 #include <pixman.h>
@@ -34,36 +34,5 @@ struct WindowSize
     int width, height;
 };
 WindowSize WindowedSize(int usableWidth, int usableHeight, int canvasWidth, int canvasHeight);
-
-constexpr double kFramePeriodMs = 1000.0 / 60.0;
-
-// Paces presentation to at most 60 frames a second. `due` is when the previous frame was due;
-// given the time now (ms), moves `due` on to this frame and returns how long to wait first.
-// A frame that is late starts a new schedule from now instead of rushing to catch up.
-double PaceFrame(double& due, double now);
-
-// Decides, frame by frame, whether to sleep before presenting. A display whose presentation
-// waits for a vertical blank at about 60 Hz paces the game itself, and any cap of ours could
-// only make it miss a blank (a 60.05 Hz monitor would show a frame twice now and then). Where
-// presentation does not wait, or the display is faster, we pace to 60 frames a second. Trust is
-// checked: a vertical blank that turns out not to wait is not trusted again.
-class FramePacer
-{
-  public:
-    // `refreshHz` is the display's refresh rate (0 when unknown); `vsync` whether presentation
-    // was asked to wait for the vertical blank.
-    FramePacer(bool vsync, int refreshHz);
-    // Milliseconds to sleep before presenting at time `now`.
-    double WaitBefore(double now);
-    // Called right after presenting returned, at time `now`.
-    void Presented(double now);
-    bool TrustsVerticalBlank() const { return trustBlank_; }
-
-  private:
-    bool trustBlank_;
-    double due_ = 0;
-    double windowStart_ = -1;  // the first present of the frames being checked
-    int windowFrames_ = 0;
-};
 
 }  // namespace platform

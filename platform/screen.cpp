@@ -3,6 +3,10 @@
 // texture that the GPU scales.
 #include <SDL.h>
 
+#include <errno.h>
+#include <time.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -10,6 +14,7 @@
 
 #include "input.h"
 #include "internal.h"
+#include "pacer.h"
 #include "present.h"
 #include "seam.h"
 #include "video.h"
@@ -43,15 +48,29 @@ struct Screen
     int enlargedScale = 0;
 } screen;
 
+// Pacing reads and sleeps on one clock, to a fraction of a millisecond.
 double NowMs()
 {
-    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
-           static_cast<double>(SDL_GetPerformanceFrequency());
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-void Sleep(double ms)
+void SleepUntil(double ms)
 {
-    if (ms >= 1.0) SDL_Delay(static_cast<Uint32>(ms));
+    if (ms <= NowMs()) return;
+    const double whole = std::floor(ms / 1000.0);
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(whole);
+    t.tv_nsec = static_cast<long>((ms - whole * 1000.0) * 1e6);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
+
+// Minimised or hidden, a window's presents may stop waiting for the blank.
+bool WindowHidden()
+{
+    return (SDL_GetWindowFlags(screen.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
 }
 
 int CanvasWidth()
@@ -150,7 +169,6 @@ void ShowOnSurface()
     screen.rebind = false;
     if (!fresh && !BindSurface(s)) return;
     ScaleCanvas(internal::BackBuffer(), screen.surfaceImage, screen.rect, screen.enlarged);
-    Sleep(screen.pacer->WaitBefore(NowMs()));
     if (screen.sendWholeSurface) {
         SDL_UpdateWindowSurface(screen.window);
         screen.sendWholeSurface = false;
@@ -158,7 +176,8 @@ void ShowOnSurface()
         const SDL_Rect r{screen.rect.x, screen.rect.y, screen.rect.width, screen.rect.height};
         SDL_UpdateWindowSurfaceRects(screen.window, &r, 1);
     }
-    screen.pacer->Presented(NowMs());
+    const double shown = NowMs();  // SDL waits for the X server to have taken the picture
+    SleepUntil(screen.pacer->Shown(shown, shown, WindowHidden()));
 }
 
 bool OpenGpuPath()
@@ -199,11 +218,9 @@ SDL_Texture* EnlargedTexture(int scale)
     return screen.enlargedTexture;
 }
 
-void ShowOnGpu()
+// The canvas texture, scaled, into the renderer's back buffer.
+void DrawCanvasTexture()
 {
-    pixman_image_t* back = internal::BackBuffer();
-    SDL_UpdateTexture(screen.canvasTexture, nullptr, pixman_image_get_data(back),
-                      pixman_image_get_stride(back));
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(screen.renderer, &outW, &outH);
     const ScreenRect r = LetterboxRect(outW, outH, CanvasWidth(), CanvasHeight());
@@ -223,9 +240,26 @@ void ShowOnGpu()
     } else {
         SDL_RenderCopy(screen.renderer, screen.canvasTexture, nullptr, &dst);
     }
-    Sleep(screen.pacer->WaitBefore(NowMs()));
+}
+
+void ShowOnGpu()
+{
+    pixman_image_t* back = internal::BackBuffer();
+    SDL_UpdateTexture(screen.canvasTexture, nullptr, pixman_image_get_data(back),
+                      pixman_image_get_stride(back));
+    DrawCanvasTexture();
+    const double ready = NowMs();
     SDL_RenderPresent(screen.renderer);
-    screen.pacer->Presented(NowMs());
+    FramePacer& pacer = *screen.pacer;
+    const double wakeAt = pacer.Shown(ready, NowMs(), WindowHidden());
+    if (pacer.WantsProbe()) {
+        // The same picture once more: the screen does not change, the time it takes does.
+        const double began = NowMs();
+        DrawCanvasTexture();
+        SDL_RenderPresent(screen.renderer);
+        pacer.Probed(began, NowMs());
+    }
+    SleepUntil(wakeAt);
 }
 
 bool OpenWindow()

@@ -56,8 +56,10 @@ int TextWidth(const std::string& text);
 // a still of the screen that can be drawn again later. Null without a display.
 std::unique_ptr<Image> CopyCanvas();
 
-// Shows the frame (at the next vertical blank, never more often than 60 times a second) and
-// clears to black.
+// Shows the frame at once (where the display waits for its vertical blank, at the next one),
+// then waits until shortly before the next frame is due, so that the keys the game reads next
+// are as fresh as they can be. Never more than 60 frames a second; with the manual clock of the
+// tests it never waits.
 void Present();
 void ClearScreen();
 

@@ -1,5 +1,5 @@
 // Tests: the pure arithmetic of the platform: letterboxing, scaling the canvas to a screen,
-// pacing, clock and random numbers.
+// clock and random numbers.
 #include <set>
 #include <vector>
 
@@ -136,61 +136,6 @@ TEST(ScaleCanvas, BelowTwiceTheSharpBilinearFitSoftensEdgesByOnePixelAtMost)
     EXPECT_LT(soft, r.width / 2);
     EXPECT_EQ(screen.At(r.x - 1, 300), kBar);
     EXPECT_EQ(screen.At(r.x + r.width, 300), kBar);
-}
-
-TEST(FramePacer, TrustsAVerticalBlankNearSixtyHertzAndPacesEverythingElse)
-{
-    const double p = kFramePeriodMs;
-    // Runs 300 frames whose presents take `present` ms; gives the waits asked for.
-    const auto run = [](FramePacer pacer, double present, double* firstWait, double* lastWait) {
-        double now = 1000;
-        for (int i = 0; i < 300; ++i) {
-            const double wait = pacer.WaitBefore(now);
-            if (i == 0) *firstWait = wait;
-            *lastWait = wait;
-            now += wait + present;
-            pacer.Presented(now);
-        }
-        return pacer.TrustsVerticalBlank();
-    };
-    double first = 0, last = 0;
-    // A 60.05 Hz monitor: its blank paces the game, and a cap of ours would make it miss one.
-    EXPECT_TRUE(run(FramePacer(true, 60), 1000.0 / 60.05, &first, &last));
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(last, 0);
-    // Asked to wait for the blank, but presenting returns at once (a virtual display).
-    EXPECT_FALSE(run(FramePacer(true, 60), 0.5, &first, &last));
-    EXPECT_NEAR(last, p - 0.5, 1e-6);
-    // Faster monitors, no vertical blank at all, or an unknown rate: we pace.
-    for (const auto& pacer : {FramePacer(true, 144), FramePacer(false, 60), FramePacer(true, 0)}) {
-        EXPECT_FALSE(run(pacer, 1000.0 / 144, &first, &last));
-        EXPECT_NEAR(last, p - 1000.0 / 144, 1e-6);
-    }
-}
-
-TEST(PaceFrame, NeverShowsMoreThanSixtyFramesASecond)
-{
-    const double p = kFramePeriodMs;
-    const struct
-    {
-        double due, now, wait, dueAfter;
-        const char* what;
-    } cases[] = {
-        {1000, 1000, p, 1000 + p, "presenting returned at once: wait a whole period"},
-        {1000, 1000 + p, 0, 1000 + p, "vsync at 60 Hz already waited"},
-        {1000, 1007, p - 7, 1000 + p, "a 144 Hz display: wait out the rest"},
-        {1000, 1100, 0, 1100, "late: no catching up, a new schedule from now"},
-        {1000, 500, p, 500 + p, "the clock went back: start again"},
-    };
-    for (const auto& c : cases) {
-        double due = c.due;
-        EXPECT_NEAR(PaceFrame(due, c.now), c.wait, 1e-9) << c.what;
-        EXPECT_NEAR(due, c.dueAfter, 1e-9) << c.what;
-    }
-    // A present that never waits settles at one frame a period.
-    double due = 0, now = 0;
-    for (int i = 0; i < 600; ++i) now += PaceFrame(due, now);
-    EXPECT_NEAR(now, 600 * p, 1e-6);
 }
 
 TEST(Clock, DifferencesAndFramesSurviveTheWrap)
