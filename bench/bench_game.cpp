@@ -112,6 +112,28 @@ void BM_BusyPlayFrame(benchmark::State& state)
 }
 BENCHMARK(BM_BusyPlayFrame)->Unit(benchmark::kMicrosecond);
 
+// The frame that answers P in play: the game drawn once more, kept as a still, dimmed, shown.
+void BM_PauseFirstFrame(benchmark::State& state)
+{
+    OpenHeadless();
+    SetUpBusyPlay();
+    for (auto _ : state) {
+        DrawPlayFrame();
+        const auto still = CopyCanvas();
+        ClearScreen();
+        DrawImage(still.get(), 320, 240, 0);
+        SetColour(0, 0, 0);
+        SetAlpha(0.5f);
+        FillRect(0, 0, 640, 480);
+        SetColour(255, 255, 255);
+        SetAlpha(1);
+        Present();
+        ClearScreen();
+    }
+    seam::Reset();
+}
+BENCHMARK(BM_PauseFirstFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_Tick(benchmark::State& state)
 {
     OpenHeadless();

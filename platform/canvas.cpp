@@ -298,16 +298,11 @@ int TextWidth(const std::string& text)
 std::unique_ptr<Image> CopyCanvas()
 {
     if (!internal::CanvasOpen()) return nullptr;
+    // The still answers a key, so it is made in one pixman copy, and carries its pixels only in
+    // the form the canvas draws from.
     auto image = std::make_unique<Image>();
-    Frame f{canvas.width, canvas.height, 3, {}};
-    f.pixels.resize(static_cast<size_t>(f.width) * f.height * 3);
-    const uint32_t* px = canvas.buffers[canvas.back].pixels.get();
-    for (size_t i = 0; i < static_cast<size_t>(f.width) * f.height; ++i) {
-        f.pixels[3 * i] = static_cast<uint8_t>(px[i] >> 16);
-        f.pixels[3 * i + 1] = static_cast<uint8_t>(px[i] >> 8);
-        f.pixels[3 * i + 2] = static_cast<uint8_t>(px[i]);
-    }
-    image->frames.push_back(std::move(f));
+    image->frames.push_back(Frame{canvas.width, canvas.height, 4, {}});
+    internal::AdoptDrawable(*image, canvas.buffers[canvas.back].image);
     image->handleX = 0.5f * canvas.width;
     image->handleY = 0.5f * canvas.height;
     return image;

@@ -97,6 +97,17 @@ Variant MakeVariant(const Variant& plain, const Look& look)
 
 }  // namespace
 
+void AdoptDrawable(const Image& image, pixman_image_t* opaque)
+{
+    const int w = pixman_image_get_width(opaque), h = pixman_image_get_height(opaque);
+    Variant v{{}, nullptr, {}};
+    v.image = NewImage(PIXMAN_a8r8g8b8, w, h, v.pixels);
+    pixman_image_composite32(PIXMAN_OP_SRC, opaque, nullptr, v.image, 0, 0, 0, 0, 0, 0, w, h);
+    image.drawable.reset(new DrawableFrames);
+    image.drawable->frames.emplace_back();
+    image.drawable->frames.back().push_back(std::move(v));
+}
+
 pixman_image_t* DrawableFrame(const Image& image, int frame, const Look& look)
 {
     if (!image.drawable) {

@@ -35,6 +35,10 @@ struct Look
     }
 };
 
+// Gives an image of one frame, copied from `opaque` (x8r8g8b8, the frame's size), its
+// drawable plain look at once, without the per-pixel work of a decoded picture.
+void AdoptDrawable(const Image& image, pixman_image_t* opaque);
+
 // Frame `frame` of the image in that look, premultiplied; made on first use and kept with the
 // image, so that the common draws are plain copies.
 pixman_image_t* DrawableFrame(const Image& image, int frame, const Look& look);

@@ -54,6 +54,8 @@ class Image
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 
+    // A still of the canvas (CopyCanvas) has the size of its frame here, and its pixels only in
+    // `drawable`.
     std::vector<Frame> frames;
     float handleX = 0;
     float handleY = 0;

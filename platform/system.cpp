@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -49,6 +50,11 @@ SeamState& Seam()
 void Init()
 {
     if (started) return;
+    // Freed memory is kept for reuse rather than given back: a large buffer made again (the
+    // still of each pause) would otherwise pay for fresh pages, some milliseconds of them,
+    // in the very frame that answers the key.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     // Ctrl+C in a terminal should end the game like any program, not become a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
