@@ -30,12 +30,12 @@ pid=$!
 "$probe" wait "$px" "$py" 16 16 111 10 || { echo "no frame within 10 s"; exit 1; }
 first_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 
-ticks=$(getconf CLK_TCK)
-cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+# Nanoseconds on a CPU, from the scheduler: finer than the clock ticks of /proc/PID/stat.
+cpu() { awk '{print $1}' "/proc/$pid/schedstat"; }
 before=$(cpu)
 sleep 10
 after=$(cpu)
-share=$(awk -v a="$before" -v b="$after" -v t="$ticks" 'BEGIN { printf "%.1f", (b - a) / t / 10 * 100 }')
+share=$(awk -v a="$before" -v b="$after" 'BEGIN { printf "%.1f", (b - a) / 1e9 / 10 * 100 }')
 peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
 gl=$(grep -cE 'lib(GL|GLX|EGL|gallium)|dri/' "/proc/$pid/maps" || true)
 xdotool key Escape 2>/dev/null || kill "$pid"
