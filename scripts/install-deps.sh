@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ make cmake pkg-config libsdl2-dev libpng-dev libpixman-1-dev libsamplerate0-dev
           libx11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev libxdamage-dev)
 # Extra groups asked for by name: `install-deps.sh test` adds what the test run needs
 # beyond the build (an X server and Mesa's software GL for the end-to-end run, which also
 # forces the GPU path, clang for the fuzz build, and the Debian packaging tools).
