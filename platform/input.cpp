@@ -19,16 +19,25 @@ namespace {
 
 constexpr int kKeyCount = 256;
 
-// Each keyboard and each gamepad holds keys of its own; a key is down while any of them holds
-// it, and each of them pressing it counts as a hit.
-constexpr int kKeyboard = -1;  // pads go by their SDL instance id, from 0
-struct Source
+// A key is held while any control holds it: a key of the keyboard, a pad's button or one
+// direction of its stick, each with a hold of its own, so that letting go of one (the D-pad)
+// does not let go of the key while another (the stick of the same pad) still holds it. Each
+// device pressing a key counts as a hit; a second control of the same device joining a hold
+// does not.
+constexpr int kKeyboard = -1;           // pads go by their SDL instance id, from 0
+constexpr int kScriptedControl = 1000;  // scripted keys: this plus the key; scancodes lie below
+constexpr int kStickControl = 100;      // pad controls: buttons below, stick directions from here
+struct Hold
 {
-    int id;
-    std::array<bool, kKeyCount> held{};
-    int stickX = 0, stickY = 0;  // -1, 0 or 1: the left stick's direction on each axis
+    int device, control, key;
 };
-std::vector<Source> sources{Source{kKeyboard}};
+std::vector<Hold> holds;
+struct Stick
+{
+    int pad;
+    int x = 0, y = 0;  // -1, 0 or 1: the left stick's direction on each axis
+};
+std::vector<Stick> sticks;
 std::array<int, kKeyCount> hits{};
 int focusLosses = 0;
 // The keys that switched the display: their release is not the game's either.
@@ -43,36 +52,40 @@ struct ScriptedEvent
 };
 std::deque<ScriptedEvent> script;
 
-Source& SourceOf(int id)
+bool Holding(int device, int key)
 {
-    for (Source& s : sources) {
-        if (s.id == id) return s;
-    }
-    sources.push_back(Source{id});
-    return sources.back();
+    return std::any_of(holds.begin(), holds.end(),
+                       [&](const Hold& h) { return h.device == device && h.key == key; });
 }
 
-void Press(int id, int key, bool repeat)
+void Press(int device, int control, int key, bool repeat)
 {
     if (key < 0 || key >= kKeyCount) return;
-    Source& s = SourceOf(id);
-    if (!repeat && !s.held[key]) ++hits[key];
-    s.held[key] = true;
+    for (const Hold& h : holds) {
+        if (h.device == device && h.control == control) return;  // already down
+    }
+    // A repeat after the holds were dropped (the focus came back) holds again, silently.
+    if (!repeat && !Holding(device, key)) ++hits[key];
+    holds.push_back(Hold{device, control, key});
 }
 
-void Release(int id, int key)
+void Release(int device, int control)
 {
-    if (key >= 0 && key < kKeyCount) SourceOf(id).held[key] = false;
+    holds.erase(
+        std::remove_if(holds.begin(), holds.end(),
+                       [&](const Hold& h) { return h.device == device && h.control == control; }),
+        holds.end());
 }
 
 // F11 and Alt+Enter switch between full screen and a window; the game never sees them.
 bool SwitchesDisplay(int key)
 {
-    return key == kKeyF11 || (key == kKeyEnter && SourceOf(kKeyboard).held[kKeyAlt]);
+    return key == kKeyF11 || (key == kKeyEnter && Holding(kKeyboard, kKeyAlt));
 }
 
-// Takes in one key or focus event of the keyboard, from the window or the script.
-void Apply(EventKind kind, int key, bool repeat)
+// Takes in one key or focus event of the keyboard, from the window or the script; `control`
+// tells apart the keys that give the same key code (Return and the keypad's Enter).
+void Apply(EventKind kind, int key, int control, bool repeat)
 {
     if (kind == EventKind::kFocusLost || kind == EventKind::kFocusGained) {
         FlushKeys();
@@ -90,9 +103,9 @@ void Apply(EventKind kind, int key, bool repeat)
         return;
     }
     if (kind == EventKind::kDown)
-        Press(kKeyboard, key, repeat);
+        Press(kKeyboard, control, key, repeat);
     else
-        Release(kKeyboard, key);
+        Release(kKeyboard, control);
 }
 
 int VirtualKey(SDL_Keycode code)
@@ -159,12 +172,20 @@ int PadKey(Uint8 button)
 constexpr int kStickPressed = 16000;  // of 32767
 constexpr int kStickReleased = 12000;
 
+Stick& StickOf(int pad)
+{
+    for (Stick& s : sticks) {
+        if (s.pad == pad) return s;
+    }
+    sticks.push_back(Stick{pad});
+    return sticks.back();
+}
+
 void StickEvent(int pad, Uint8 axis, int value)
 {
     if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
-    Source& s = SourceOf(pad);
     const bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
-    int& direction = horizontal ? s.stickX : s.stickY;
+    int& direction = horizontal ? StickOf(pad).x : StickOf(pad).y;
     int now = 0;
     if (value >= kStickPressed)
         now = 1;
@@ -173,19 +194,24 @@ void StickEvent(int pad, Uint8 axis, int value)
     else if (direction != 0 && value * direction >= kStickReleased)
         now = direction;
     if (now == direction) return;
+    const auto control = [&](int d) { return kStickControl + (horizontal ? 0 : 2) + (d > 0); };
     const int towardNegative = horizontal ? kKeyLeft : kKeyUp;
     const int towardPositive = horizontal ? kKeyRight : kKeyDown;
-    if (direction != 0) Release(pad, direction < 0 ? towardNegative : towardPositive);
+    if (direction != 0) Release(pad, control(direction));
     direction = now;
-    if (direction != 0) Press(pad, direction < 0 ? towardNegative : towardPositive, false);
+    if (direction != 0)
+        Press(pad, control(direction), direction < 0 ? towardNegative : towardPositive, false);
 }
 
 void PadRemoved(SDL_JoystickID pad)
 {
     if (SDL_GameController* c = SDL_GameControllerFromInstanceID(pad)) SDL_GameControllerClose(c);
-    sources.erase(std::remove_if(sources.begin() + 1, sources.end(),
-                                 [&](const Source& s) { return s.id == pad; }),
-                  sources.end());
+    holds.erase(
+        std::remove_if(holds.begin(), holds.end(), [&](const Hold& h) { return h.device == pad; }),
+        holds.end());
+    sticks.erase(
+        std::remove_if(sticks.begin(), sticks.end(), [&](const Stick& s) { return s.pad == pad; }),
+        sticks.end());
 }
 
 void PumpWindowEvents()
@@ -195,10 +221,11 @@ void PumpWindowEvents()
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_KEYDOWN:
-                Apply(EventKind::kDown, VirtualKey(e.key.keysym.sym), e.key.repeat != 0);
+                Apply(EventKind::kDown, VirtualKey(e.key.keysym.sym), e.key.keysym.scancode,
+                      e.key.repeat != 0);
                 break;
             case SDL_KEYUP:
-                Apply(EventKind::kUp, VirtualKey(e.key.keysym.sym), false);
+                Apply(EventKind::kUp, VirtualKey(e.key.keysym.sym), e.key.keysym.scancode, false);
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 SDL_GameControllerOpen(e.cdevice.which);  // its events come from now on
@@ -207,10 +234,10 @@ void PumpWindowEvents()
                 PadRemoved(e.cdevice.which);
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
-                Press(e.cbutton.which, PadKey(e.cbutton.button), false);
+                Press(e.cbutton.which, e.cbutton.button, PadKey(e.cbutton.button), false);
                 break;
             case SDL_CONTROLLERBUTTONUP:
-                Release(e.cbutton.which, PadKey(e.cbutton.button));
+                Release(e.cbutton.which, e.cbutton.button);
                 break;
             case SDL_CONTROLLERAXISMOTION:
                 StickEvent(e.caxis.which, e.caxis.axis, e.caxis.value);
@@ -218,10 +245,10 @@ void PumpWindowEvents()
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                     e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                    Apply(EventKind::kFocusLost, 0, false);
+                    Apply(EventKind::kFocusLost, 0, 0, false);
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    Apply(EventKind::kFocusGained, 0, false);
+                    Apply(EventKind::kFocusGained, 0, 0, false);
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     internal::RepaintWholeWindow();
@@ -242,7 +269,7 @@ void PumpScript()
     while (!script.empty() && ClockDiff(now, script.front().at) >= 0) {
         const ScriptedEvent e = script.front();
         script.pop_front();
-        Apply(e.kind, e.key, false);
+        Apply(e.kind, e.key, kScriptedControl + e.key, false);
     }
 }
 
@@ -263,10 +290,11 @@ void PumpEvents()
     PumpWindowEvents();
     PumpScript();
 }
-void DropScript()
+void ForgetInput()
 {
     script.clear();
     focusLosses = 0;
+    sticks.clear();
 }
 }  // namespace internal
 
@@ -283,8 +311,7 @@ bool KeyDown(int key)
 {
     internal::PumpEvents();
     if (key < 0 || key >= kKeyCount) return false;
-    return std::any_of(sources.begin(), sources.end(),
-                       [&](const Source& s) { return s.held[key]; });
+    return std::any_of(holds.begin(), holds.end(), [&](const Hold& h) { return h.key == key; });
 }
 
 int FocusLost()
@@ -301,7 +328,7 @@ void FlushKeys()
     swallowed.fill(false);
     // A stick still pushed over keeps its direction, released: it counts again only once it
     // has come back and gone over.
-    for (Source& s : sources) s.held.fill(false);
+    holds.clear();
 }
 
 namespace seam {

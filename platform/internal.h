@@ -19,7 +19,8 @@ SeamState& Seam();
 
 // Takes in pending window or scripted events (input.cpp).
 void PumpEvents();
-void DropScript();
+// Back to the input of a fresh process: no script, no focus losses, no stick pushed over.
+void ForgetInput();
 
 // Sound device (sound.cpp).
 void OpenAudio();

@@ -161,7 +161,7 @@ void Reset()
 {
     RecordRandomDraws(false);
     Shutdown();
-    internal::DropScript();
+    internal::ForgetInput();
     internal::ResetScreenState();
     internal::ResetDrawingState();
     ClearSoundLog();

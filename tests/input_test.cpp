@@ -1,6 +1,8 @@
 // Tests: key hits and held keys, from scripted and from window events.
 #include <SDL.h>
 
+#include <functional>
+
 #include "fixture.h"
 #include "input.h"
 #include "system.h"
@@ -9,11 +11,29 @@
 using namespace platform;
 
 namespace {
+// The physical key of a key code, as a keyboard event carries it.
+SDL_Scancode ScancodeOf(SDL_Keycode key)
+{
+    if (key & SDLK_SCANCODE_MASK) return static_cast<SDL_Scancode>(key & ~SDLK_SCANCODE_MASK);
+    if (key >= SDLK_a && key <= SDLK_z)
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_A + key - SDLK_a);
+    switch (key) {
+        case SDLK_ESCAPE:
+            return SDL_SCANCODE_ESCAPE;
+        case SDLK_SPACE:
+            return SDL_SCANCODE_SPACE;
+        case SDLK_RETURN:
+            return SDL_SCANCODE_RETURN;
+        default:
+            return SDL_SCANCODE_UNKNOWN;
+    }
+}
 void PushKey(SDL_Keycode key, bool down, bool repeat)
 {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = key;
+    e.key.keysym.scancode = ScancodeOf(key);
     e.key.repeat = repeat ? 1 : 0;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     SDL_PushEvent(&e);
@@ -198,6 +218,46 @@ TEST_F(InputTest, PadsUnpluggedOrOutOfFocusLetGo)
     PushStick(4, SDL_CONTROLLER_AXIS_LEFTX, 0);
     PushStick(4, SDL_CONTROLLER_AXIS_LEFTX, 31000);  // back and over again: a press
     EXPECT_EQ(KeyHit(kKeyRight), 1);
+}
+
+TEST_F(InputTest, AKeyIsHeldWhileAnyControlOfADeviceHoldsIt)
+{
+    // Two controls of one device that give the same key, pressed in turn and let go in turn:
+    // the key stays down until both are up, and the device pressed it once.
+    const auto padButton = [](Uint8 button) {
+        return [button](bool down) { PushButton(0, button, down); };
+    };
+    const auto stickLeft = [](bool down) {
+        PushStick(0, SDL_CONTROLLER_AXIS_LEFTX, down ? -30000 : 0);
+    };
+    const auto key = [](SDL_Keycode k) { return [k](bool down) { PushKey(k, down, false); }; };
+    const struct
+    {
+        std::function<void(bool)> first, second;
+        int key;
+        const char* what;
+    } cases[] = {
+        {padButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT), stickLeft, kKeyLeft, "D-pad and stick"},
+        {stickLeft, padButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT), kKeyLeft, "stick and D-pad"},
+        {key(SDLK_RETURN), key(SDLK_KP_ENTER), kKeyEnter, "Return and the keypad's Enter"},
+        {key(SDLK_LALT), key(SDLK_RALT), kKeyAlt, "left and right Alt"},
+    };
+    for (const auto& c : cases) {
+        c.first(true);
+        c.second(true);
+        c.first(false);
+        EXPECT_TRUE(KeyDown(c.key)) << c.what;
+        c.second(false);
+        EXPECT_FALSE(KeyDown(c.key)) << c.what;
+        EXPECT_EQ(KeyHit(c.key), 1) << c.what;
+    }
+    // Alt+Enter still switches with the other Alt held.
+    PushKey(SDLK_LALT, true, false);
+    PushKey(SDLK_RALT, true, false);
+    PushKey(SDLK_LALT, false, false);
+    PushKey(SDLK_RETURN, true, false);
+    EXPECT_EQ(KeyHit(kKeyEnter), 0);
+    EXPECT_FALSE(FullScreen());
 }
 
 TEST_F(InputTest, F11AndAltEnterSwitchTheDisplayAndAreNotKeys)
