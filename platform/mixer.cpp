@@ -9,19 +9,20 @@ namespace platform {
 
 std::vector<float> Resample(const std::vector<float>& in, double inRate, double outRate)
 {
-    if (in.empty() || inRate <= 0 || outRate <= 0) return {};
-    const double ratio = outRate / inRate;
+    if (in.empty() || !(inRate > 0) || !(outRate > 0)) return {};
+    // The converter takes ratios up to 256 either way. Slowed down further, a sound plays 256
+    // times its length and no longer; pitched further up, every audible frequency lies above
+    // the output's Nyquist limit: the result is silence.
+    const double ratio = std::min(outRate / inRate, kSlowestResample);
     const size_t outFrames = static_cast<size_t>(static_cast<double>(in.size()) * ratio) + 1;
     std::vector<float> out(outFrames, 0.0f);
-    // The converter takes ratios up to 256 either way. Pitched further up than that, every
-    // audible frequency lies above the output's Nyquist limit: the result is silence.
-    if (ratio < 1.0 / 256.0) return out;
+    if (ratio < 1.0 / kSlowestResample) return out;
     SRC_DATA data{};
     data.data_in = in.data();
     data.input_frames = static_cast<long>(in.size());
     data.data_out = out.data();
     data.output_frames = static_cast<long>(out.size());
-    data.src_ratio = std::min(ratio, 256.0);
+    data.src_ratio = ratio;
     if (src_simple(&data, SRC_SINC_FASTEST, 1) != 0) return {};
     out.resize(static_cast<size_t>(data.output_frames_gen));
     return out;

@@ -9,7 +9,9 @@ namespace platform {
 using SampleBuffer = std::shared_ptr<const std::vector<float>>;
 
 // Resamples mono samples from inRate to outRate with a band-limited converter, so that content
-// above the output's Nyquist frequency is removed rather than folded back.
+// above the output's Nyquist frequency is removed rather than folded back. The output is at most
+// kSlowestResample times as long as the input, however slow the sound is played.
+constexpr double kSlowestResample = 256.0;
 std::vector<float> Resample(const std::vector<float>& in, double inRate, double outRate);
 
 // Sums any number of channels, each a mono buffer already at the output rate, into stereo

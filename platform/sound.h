@@ -28,7 +28,8 @@ std::unique_ptr<Sound> LoadSound(const std::string& name, int flags);
 int PlaySound(const Sound* sound);
 
 // Sets a channel's playback rate as a multiple of its sound's own rate (1 is normal speed and
-// pitch); any positive multiple. Unknown or finished channels are ignored.
+// pitch); any positive multiple, though none plays a sound longer than 256 times its length at
+// the output's rate. Unknown or finished channels are ignored.
 void SetChannelRate(int channel, float rate);
 
 }  // namespace platform

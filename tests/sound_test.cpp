@@ -70,7 +70,9 @@ TEST(Resample, OutputLengthFollowsThePlaybackRate)
     {
         double multiple;
         size_t frames;
-    } cases[] = {{1.0, 48000}, {0.5, 96000}, {1.5, 32000}, {2.5, 19200}, {10.5, 4571}};
+    } cases[] = {{1.0, 48000},         {0.5, 96000},        {1.5, 32000},
+                 {2.5, 19200},         {10.5, 4571},  // the slowest the converter goes: 256 times
+                 {0.001, 22050 * 256}, {1e-9, 22050 * 256}, {1e9, 1}};
     for (const auto& c : cases) {
         const auto out = Resample(second, 22050 * c.multiple, 48000);
         EXPECT_NEAR(static_cast<double>(out.size()), static_cast<double>(c.frames), 3.0)
