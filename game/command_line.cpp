@@ -2,6 +2,7 @@
 #include "command_line.h"
 
 #include <ostream>
+#include <string>
 
 #include "video.h"
 
@@ -22,7 +23,25 @@ const char* const kUsage =
     "  throw; start a game        Space               A (the south button)\n"
     "  abandon the game; quit     Escape              Start\n"
     "  pause, resume              P                   Back (Select)\n"
-    "  full screen or a window    F11 or Alt+Enter\n";
+    "  full screen or a window    F11 or Alt+Enter\n"
+    "\n"
+    "Environment:\n"
+    "  LANEPOP_VIDEO=software     scale the picture on the processor, never loading OpenGL\n"
+    "  LANEPOP_VIDEO=gpu          hand the picture to the graphics card as a texture\n"
+    "                             (unset: the game chooses by the display)\n"
+    "\n"
+    "Exit status: 0 after quitting from the title screen or closing the window, 1 when\n"
+    "no display can be opened or this text cannot be written, 2 for an unknown option.\n";
+
+// Prints a text that is all the program has to say; one that cannot be written (a full disk,
+// a closed pipe) is a failure, not a success.
+int Say(std::ostream& out, std::ostream& err, const std::string& text)
+{
+    out << text << std::flush;
+    if (out) return 0;
+    err << "lanepop: cannot write to standard output\n";
+    return 1;
+}
 
 }  // namespace
 
@@ -31,14 +50,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
 {
     bool window = false;
     for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            out << kUsage;
-            return 0;
-        }
-        if (arg == "--version") {
-            out << "Lanepop " << LANEPOP_VERSION << "\n";
-            return 0;
-        }
+        if (arg == "--help" || arg == "-h") return Say(out, err, kUsage);
+        if (arg == "--version") return Say(out, err, "Lanepop " LANEPOP_VERSION "\n");
         if (arg == "--window") {
             window = true;
             continue;

@@ -48,7 +48,18 @@ TEST(CommandLine, TheHelpListsEveryOptionAndControl)
 {
     std::ostringstream out, err;
     RunCommandLine({"--help"}, out, err, [] { return 0; });
-    for (const char* word : {"--window", "--help", "--version", "arrow keys", "Space", "Escape",
-                             "F11", "Alt+Enter", "D-pad", "left stick", "Start", "pause", "Back"})
+    for (const char* word :
+         {"--window", "--help", "--version", "arrow keys", "Space", "Escape", "F11", "Alt+Enter",
+          "D-pad", "left stick", "Start", "pause", "Back", "LANEPOP_VIDEO", "Exit status"})
         EXPECT_NE(out.str().find(word), std::string::npos) << word;
+}
+
+TEST(CommandLine, HelpOrVersionThatCannotBeWrittenIsAFailure)
+{
+    for (const char* option : {"--help", "--version"}) {
+        std::ostringstream out, err;
+        out.setstate(std::ios::badbit);  // as standard output is on a full disk
+        EXPECT_EQ(RunCommandLine({option}, out, err, [] { return 0; }), 1) << option;
+        EXPECT_EQ(err.str(), "lanepop: cannot write to standard output\n") << option;
+    }
 }
