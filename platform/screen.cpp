@@ -288,7 +288,12 @@ bool OpenDisplay(int width, int height)
     else if (ok)
         ok = OpenWindow();
     if (!ok) {
-        std::fprintf(stderr, "lanepop: cannot open the display: %s\n", SDL_GetError());
+        const char* name = SDL_getenv("WAYLAND_DISPLAY");
+        if (!name || !*name) name = SDL_getenv("DISPLAY");
+        if (name && *name)
+            std::fprintf(stderr, "lanepop: cannot open the display %s: %s\n", name, SDL_GetError());
+        else
+            std::fprintf(stderr, "lanepop: cannot open the display: %s\n", SDL_GetError());
         CloseDisplay();
         return false;
     }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -36,6 +37,7 @@ struct PendingStart
 struct Audio
 {
     SDL_AudioDeviceID device = 0;
+    bool missing = false;  // no device could be opened, and the player has not been told
     bool capture = false;  // headless tests that render the mix themselves
     int outputRate = 48000;
     Mixer mixer;
@@ -55,6 +57,21 @@ struct Audio
     std::map<std::pair<const void*, float>, PreparedEntry> prepared;
     std::vector<seam::SoundStart> log;
 } audio;
+
+// The ALSA library, which SDL loads at run time, writes its own errors on standard error
+// when there is no sound card; a player would read them as a crash. Ours say it in one line.
+// The library stays loaded, so that the silence stays set when SDL loads it in turn.
+void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa()
+{
+    static void* alsa = SDL_LoadObject("libasound.so.2");
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    if (!alsa) return;
+    if (const auto set =
+            reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")))
+        set(SilentAlsa);
+}
 
 void Callback(void*, Uint8* stream, int len) noexcept
 {
@@ -96,7 +113,11 @@ void OpenAudio()
 {
     CloseAudio();
     if (Seam().headless) return;
-    // No sound device is no reason to stop: the game then runs silent.
+    // No sound device is no reason to stop: the game then runs silent, and says so once it
+    // loads its sounds, which is after the display opened: without a display, that is all
+    // there is to say.
+    SilenceAlsa();
+    audio.missing = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{}, have{};
     want.freq = 48000;
@@ -109,6 +130,7 @@ void OpenAudio()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    audio.missing = false;
     audio.outputRate = have.freq;
     SDL_PauseAudioDevice(audio.device, 0);
 }
@@ -120,6 +142,7 @@ void CloseAudio()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     audio.device = 0;
+    audio.missing = false;
     audio.mixer = Mixer{};
     audio.prepared.clear();
     audio.recent = {};
@@ -214,6 +237,10 @@ std::unique_ptr<Sound> DecodeWav(const unsigned char* bytes, size_t size)
 
 std::unique_ptr<Sound> LoadSound(const std::string& name, int)
 {
+    if (audio.missing) {
+        std::fputs("lanepop: no sound device; playing without sound\n", stderr);
+        audio.missing = false;
+    }
     const AssetBytes file = FindAsset(name);
     if (!file.bytes || file.size <= 0) return nullptr;
     return DecodeWav(file.bytes, static_cast<size_t>(file.size));

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,21 @@ struct WindowState
     int canvasWidth = 0, canvasHeight = 0;
 } state;
 
+bool NonEmpty(const char* s)
+{
+    return s && *s;
+}
+
+// A lost connection to the X server ends the game with a line of ours, not Xlib's. Xlib's
+// connection is past use here: nothing may be called on it, and the handler must not return.
+int LostDisplay(Display*)
+{
+    static const char kLine[] = "lanepop: lost the connection to the display\n";
+    const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    (void)written;
+    _exit(1);
+}
+
 // SDL falls back by itself on video drivers that show nothing (with no display it picks its
 // "offscreen" one). Those count only when the player named them in SDL_VIDEODRIVER.
 bool ShowsSomething(const char* driver)
@@ -42,7 +59,8 @@ bool ShowsSomething(const char* driver)
     return false;
 }
 
-// Asks the X server through SDL's own Xlib, loaded at run time as SDL loads it. An X server
+// Asks the X server through SDL's own Xlib, loaded at run time as SDL loads it, and has a lost
+// connection end the game in our words. An X server
 // renders with a GPU when it offers DRI3 (the open-source drivers) or NV-GLX (NVIDIA's);
 // without either, GL would be a software rasteriser, far slower to start and to draw than our
 // own scaling. A window manager owns the WM_Sn selection of its screen. Other video drivers
@@ -58,6 +76,10 @@ internal::DisplayFacts AskDisplay(SDL_Window* window)
     using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
     using InternAtom = Atom (*)(Display*, const char*, int);
     using GetSelectionOwner = ::Window (*)(Display*, Atom);
+    using SetIOErrorHandler = void* (*)(int (*)(Display*));
+    if (const auto set =
+            reinterpret_cast<SetIOErrorHandler>(SDL_LoadFunction(x11, "XSetIOErrorHandler")))
+        set(LostDisplay);
     const auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
     const auto intern = reinterpret_cast<InternAtom>(SDL_LoadFunction(x11, "XInternAtom"));
     const auto owner =
@@ -121,9 +143,23 @@ namespace internal {
 
 SDL_Window* OpenGameWindow(int canvasWidth, int canvasHeight, DisplayFacts* facts)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-    if (!ShowsSomething(SDL_GetCurrentVideoDriver())) {
-        SDL_SetError("no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
+    // Unless the player named a video driver, SDL tries only what the environment names: an X
+    // display alone is not also looked for under Wayland (libwayland would print words of its
+    // own before ours), and with neither, only the console's own display is tried.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool x = NonEmpty(SDL_getenv("DISPLAY")),
+               wayland = NonEmpty(SDL_getenv("WAYLAND_DISPLAY"));
+    const char* only = NonEmpty(asked) || wayland ? nullptr : x ? "x11" : "kmsdrm";
+    if (only) SDL_SetHint(SDL_HINT_VIDEODRIVER, only);
+    const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (only) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!opened || !ShowsSomething(SDL_GetCurrentVideoDriver())) {
+        if (wayland)
+            SDL_SetError("no Wayland compositor there accepted the connection");
+        else if (x)
+            SDL_SetError("no X server there accepted the connection");
+        else
+            SDL_SetError("no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
         return nullptr;
     }
     state.canvasWidth = canvasWidth;
