@@ -13,6 +13,7 @@ struct SeamState
     bool manualClock = false;
     int32_t manualNow = 0;
     bool headless = false;
+    bool gamepads = false;  // headless, still take in pads through SDL
     void (*frameHook)() = nullptr;
 };
 SeamState& Seam();

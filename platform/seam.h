@@ -30,6 +30,9 @@ void SetFrameHook(void (*hook)());
 // OpenDisplay makes a 640 x 480 software canvas instead of a window, and sound goes to a
 // recorder instead of a device.
 void UseHeadless();
+// Headless, Init still opens SDL's game controllers, so that pads (virtual ones in tests) come
+// in as they do in the game. Call before Init.
+void UseGamepads();
 // The canvas as drawn so far, and as it was at the last Present (row after row, null before
 // the first). Pixels are 0x..RRGGBB; the top byte means nothing.
 uint32_t Pixel(int x, int y);

@@ -60,7 +60,8 @@ void Init()
     SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
     // Pads plugged in now or later announce themselves as events (SDL's own mapping database
     // tells their buttons apart).
-    if (!internal::Seam().headless) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (!internal::Seam().headless || internal::Seam().gamepads)
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     started = true;
     internal::OpenAudio();
 }
@@ -145,6 +146,10 @@ void AdvanceClock(int32_t ms)
 void SetFrameHook(void (*hook)())
 {
     internal::Seam().frameHook = hook;
+}
+void UseGamepads()
+{
+    internal::Seam().gamepads = true;
 }
 
 void RecordRandomDraws(bool on)
