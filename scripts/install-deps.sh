@@ -8,10 +8,12 @@ packages=(g++ make cmake pkg-config libsdl2-dev libpng-dev libpixman-1-dev libsa
           libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev libxdamage-dev)
 # Extra groups asked for by name: `install-deps.sh test` adds what the test run needs
 # beyond the build (an X server and Mesa's software GL for the end-to-end run, which also
-# forces the GPU path, clang for the fuzz build, and the Debian packaging tools).
+# forces the GPU path, a PulseAudio server to play to, clang for the fuzz build, and the Debian
+# packaging tools).
 for group in "$@"; do
     case "$group" in
-        test) packages+=(xvfb xdotool x11-utils libgl1-mesa-dri clang libclang-rt-dev dpkg-dev file) ;;
+        test) packages+=(xvfb xdotool x11-utils libgl1-mesa-dri pulseaudio pulseaudio-utils clang
+                         libclang-rt-dev dpkg-dev file) ;;
         *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;
     esac
 done

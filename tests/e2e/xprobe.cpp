@@ -4,6 +4,9 @@
 //   xprobe wait X Y R G B SECONDS
 //                         waits until (X, Y) shows that colour (each channel within 4), polling
 //                         every millisecond; status 1 when it does not within SECONDS
+//   xprobe change SECONDS X Y [X Y ...]
+//                         waits until the green or blue of any of the pixels differs from what
+//                         it was at the start (red is left out: the game's warnings add red)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -82,6 +86,27 @@ int main(int argc, char** argv)
         }
         return 1;
     }
+    if (argc >= 5 && argc % 2 == 1 && std::strcmp(argv[1], "change") == 0) {
+        std::vector<int> at, was;
+        for (int i = 3; i + 1 < argc; i += 2) {
+            int rgb[3] = {0, 0, 0};
+            ReadPixel(d, std::atoi(argv[i]), std::atoi(argv[i + 1]), rgb);
+            at.insert(at.end(), {std::atoi(argv[i]), std::atoi(argv[i + 1])});
+            was.insert(was.end(), {rgb[1], rgb[2]});
+        }
+        const double until = Seconds() + std::atof(argv[2]);
+        while (Seconds() < until) {
+            for (size_t k = 0; k < at.size(); k += 2) {
+                int rgb[3];
+                if (ReadPixel(d, at[k], at[k + 1], rgb) &&
+                    (std::abs(rgb[1] - was[k]) > 8 || std::abs(rgb[2] - was[k + 1]) > 8))
+                    return 0;
+            }
+            const timespec ms{0, 1000000};
+            nanosleep(&ms, nullptr);
+        }
+        return 1;
+    }
     if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
         const Window w = FindByName(d, root, argv[2]);
         if (!w) return 1;
@@ -96,6 +121,8 @@ int main(int argc, char** argv)
         XSync(d, False);
         return 0;
     }
-    std::fprintf(stderr, "usage: xprobe pixel X Y | xprobe close NAME | xprobe wait X Y R G B S\n");
+    std::fprintf(stderr,
+                 "usage: xprobe pixel X Y | xprobe close NAME | xprobe wait X Y R G B S | "
+                 "xprobe change S X Y [X Y ...]\n");
     return 2;
 }
