@@ -21,6 +21,8 @@
 #include <random>
 #include <vector>
 
+#include "find_window.h"
+
 namespace {
 
 double NowMs()
@@ -28,23 +30,6 @@ double NowMs()
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) * 1000.0 + t.tv_nsec / 1e6;
-}
-
-Window FindByName(Display* d, Window w, const char* name)
-{
-    char* title = nullptr;
-    if (XFetchName(d, w, &title) && title) {
-        const bool match = std::strcmp(title, name) == 0;
-        XFree(title);
-        if (match) return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) found = FindByName(d, children[i], name);
-    if (children) XFree(children);
-    return found;
 }
 
 struct Probe

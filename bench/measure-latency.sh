@@ -9,12 +9,7 @@ game=$1
 probe=$2
 size=${3:-640x480}
 presses=${4:-200}
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb ${pid:-} 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
+. "$(dirname "$0")/xvfb.sh"
 
 "$game" &
 pid=$!

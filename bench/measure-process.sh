@@ -9,12 +9,7 @@ probe=$2
 size=${3:-640x480}
 width=${size%x*}
 height=${size#*x}
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb ${pid:-} 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
+. "$(dirname "$0")/xvfb.sh"
 
 # Where the canvas pixel (42, 250), the title panel's border, lands on this screen: whole-number
 # scales from 2x (or exactly 1x), a centred aspect-correct fit otherwise.
