@@ -1,22 +1,26 @@
-// Lanepop: the command line: a window instead of the full screen, help and version.
+// Lanepop: the command line: a window instead of the full screen, recording and replaying,
+// help and version.
 #include "command_line.h"
 
 #include <ostream>
 #include <string>
 
+#include "replay.h"
 #include "video.h"
 
 namespace {
 
 const char* const kUsage =
-    "Usage: lanepop [--window]\n"
+    "Usage: lanepop [--window] [--record FILE | --replay FILE]\n"
     "Throw Pim's coloured shells along the lanes to pop the Scuttlers of the same colour\n"
     "before any of them is pushed into the green zone in the middle.\n"
     "\n"
     "Options:\n"
-    "  --window     play in a window instead of full screen\n"
-    "  --help, -h   show this help and exit\n"
-    "  --version    show the version and exit\n"
+    "  --window         play in a window instead of full screen\n"
+    "  --record FILE    play, and record the whole session to FILE, a new file\n"
+    "  --replay FILE    watch a recorded session again: Escape ends it, P pauses it\n"
+    "  --help, -h       show this help and exit\n"
+    "  --version        show the version and exit\n"
     "\n"
     "Controls:                    keyboard            gamepad\n"
     "  walk Pim, turn him         arrow keys          D-pad or left stick\n"
@@ -30,8 +34,10 @@ const char* const kUsage =
     "  LANEPOP_VIDEO=gpu          hand the picture to the graphics card as a texture\n"
     "                             (unset: the game chooses by the display)\n"
     "\n"
-    "Exit status: 0 after quitting from the title screen or closing the window, 1 when\n"
-    "no display can be opened or this text cannot be written, 2 for an unknown option.\n";
+    "Exit status: 0 after quitting from the title screen, closing the window or the end of\n"
+    "a replay; 1 when no display can be opened, a recording cannot be played or this text\n"
+    "cannot be written; 2 for an unknown option or a recording's FILE that exists already or\n"
+    "cannot be made.\n";
 
 // Prints a text that is all the program has to say; one that cannot be written (a full disk,
 // a closed pipe) is a failure, not a success.
@@ -49,15 +55,38 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
                    const std::function<int()>& play)
 {
     bool window = false;
-    for (const std::string& arg : args) {
+    std::string record, replay;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return Say(out, err, kUsage);
         if (arg == "--version") return Say(out, err, "Lanepop " LANEPOP_VERSION "\n");
         if (arg == "--window") {
             window = true;
             continue;
         }
-        err << "lanepop: unknown option '" << arg << "'\n" << kUsage;
+        std::string* file = arg == "--record" ? &record : arg == "--replay" ? &replay : nullptr;
+        if (file && i + 1 < args.size() && file->empty()) {
+            *file = args[++i];
+            continue;
+        }
+        err << "lanepop: "
+            << (file ? "'" + arg + "' takes one FILE" : "unknown option '" + arg + "'") << "\n"
+            << kUsage;
         return 2;
+    }
+    if (!record.empty() && !replay.empty()) {
+        err << "lanepop: --record and --replay go one at a time\n" << kUsage;
+        return 2;
+    }
+    // Before any window opens: a file that cannot be made or played is all there is to say.
+    std::string error;
+    if (!record.empty() && !platform::RecordTo(record, LANEPOP_VERSION, &error)) {
+        err << "lanepop: " << error << "\n";
+        return 2;
+    }
+    if (!replay.empty() && !platform::ReplayFrom(replay, LANEPOP_VERSION, &error)) {
+        err << "lanepop: " << error << "\n";
+        return 1;
     }
     platform::SetFullScreen(!window);
     return play();

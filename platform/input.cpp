@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "replay.h"
 #include "seam.h"
 #include "system.h"
 #include "window.h"
@@ -265,7 +266,7 @@ void PumpWindowEvents()
 
 void PumpScript()
 {
-    const int32_t now = Millisecs();
+    const int32_t now = internal::LiveMillisecs(0);
     while (!script.empty() && ClockDiff(now, script.front().at) >= 0) {
         const ScriptedEvent e = script.front();
         script.pop_front();
@@ -298,28 +299,43 @@ void ForgetInput()
 }
 }  // namespace internal
 
-int KeyHit(int key)
+int32_t internal::LiveKeyHit(int key)
 {
     internal::PumpEvents();
-    if (key < 0 || key >= kKeyCount) return 0;
     const int n = hits[key];
     hits[key] = 0;
     return n;
 }
 
-bool KeyDown(int key)
+int32_t internal::LiveKeyDown(int key)
 {
     internal::PumpEvents();
-    if (key < 0 || key >= kKeyCount) return false;
     return std::any_of(holds.begin(), holds.end(), [&](const Hold& h) { return h.key == key; });
 }
 
-int FocusLost()
+int32_t internal::LiveFocusLost(int)
 {
     internal::PumpEvents();
     const int n = focusLosses;
     focusLosses = 0;
     return n;
+}
+
+int KeyHit(int key)
+{
+    if (key < 0 || key >= kKeyCount) return 0;
+    return internal::Answer(internal::Question::kKeyHit, key, internal::LiveKeyHit);
+}
+
+bool KeyDown(int key)
+{
+    if (key < 0 || key >= kKeyCount) return false;
+    return internal::Answer(internal::Question::kKeyDown, key, internal::LiveKeyDown) != 0;
+}
+
+int FocusLost()
+{
+    return internal::Answer(internal::Question::kFocusLost, 0, internal::LiveFocusLost);
 }
 
 void FlushKeys()

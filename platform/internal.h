@@ -14,9 +14,22 @@ struct SeamState
     int32_t manualNow = 0;
     bool headless = false;
     bool gamepads = false;  // headless, still take in pads through SDL
+    void (*endHook)(int status) = nullptr;
     void (*frameHook)() = nullptr;
 };
 SeamState& Seam();
+
+// The world's own answers, before any recording or playback (system.cpp, input.cpp): the
+// clock (the manual one of the tests when set), key hits and holds, focus losses. The argument
+// is the key, ignored where there is none.
+int32_t LiveMillisecs(int);
+int32_t LiveKeyHit(int key);
+int32_t LiveKeyDown(int key);
+int32_t LiveFocusLost(int);
+// Sleeps on the live clock (the manual one advances at once), answering the close button.
+void LiveDelay(int ms);
+// Ends the program with `status`: Shutdown, then exit (system.cpp); a test's hook instead.
+[[noreturn]] void EndProgram(int status);
 
 // Takes in pending window or scripted events (input.cpp).
 void PumpEvents();

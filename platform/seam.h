@@ -16,6 +16,9 @@ namespace seam {
 void UseManualClock(int32_t start);
 void SetClock(int32_t now);
 void AdvanceClock(int32_t ms);
+// The manual clock as it stands, read without asking as the game does (a recording keeps the
+// game's questions only).
+int32_t Clock();
 
 // Scripted input: each event becomes visible to the key queries once the clock reaches `at`,
 // and is then taken in exactly as a window event would be.
@@ -62,6 +65,11 @@ struct RandomDraw
 };
 void RecordRandomDraws(bool on);
 const std::vector<RandomDraw>& RandomDraws();
+
+// Called instead of ending the process when the platform ends the program (the end of a
+// playback, Escape while watching one, the window's close button), with the exit status. It
+// must not return: a test throws.
+void SetEndHook(void (*hook)(int status));
 
 // Back to the real world: manual clock, script, headless mode and logs are all dropped.
 void Reset();

@@ -7,10 +7,12 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "input.h"
 #include "internal.h"
+#include "replay.h"
 #include "seam.h"
 #include "video.h"
 #include "window.h"
@@ -68,6 +70,7 @@ void Init()
 
 void Shutdown()
 {
+    internal::FinishRecording();
     CloseDisplay();
     internal::CloseAudio();
     FlushKeys();
@@ -76,6 +79,11 @@ void Shutdown()
 }
 
 int32_t Millisecs()
+{
+    return internal::Answer(internal::Question::kClock, 0, internal::LiveMillisecs);
+}
+
+int32_t internal::LiveMillisecs(int)
 {
     const auto& seam = internal::Seam();
     if (seam.manualClock) return seam.manualNow;
@@ -90,6 +98,12 @@ int32_t Millisecs()
 void Delay(int ms)
 {
     internal::StartPendingSounds();
+    // Played back, the recorded clock already holds the time slept: the playback waits for it.
+    if (!internal::Replaying()) internal::LiveDelay(ms);
+}
+
+void internal::LiveDelay(int ms)
+{
     if (ms <= 0) return;
     auto& seam = internal::Seam();
     if (seam.manualClock) {
@@ -97,6 +111,13 @@ void Delay(int ms)
         return;
     }
     internal::SleepAnswerClose(ms);
+}
+
+void internal::EndProgram(int status)
+{
+    if (const auto hook = internal::Seam().endHook) hook(status);
+    Shutdown();
+    std::exit(status);
 }
 
 void SeedRnd(int32_t seed)
@@ -139,6 +160,10 @@ void SetClock(int32_t now)
 {
     internal::Seam().manualNow = now;
 }
+int32_t Clock()
+{
+    return internal::Seam().manualNow;
+}
 void AdvanceClock(int32_t ms)
 {
     internal::Seam().manualNow = ClockAdd(internal::Seam().manualNow, ms);
@@ -150,6 +175,10 @@ void SetFrameHook(void (*hook)())
 void UseGamepads()
 {
     internal::Seam().gamepads = true;
+}
+void SetEndHook(void (*hook)(int status))
+{
+    internal::Seam().endHook = hook;
 }
 
 void RecordRandomDraws(bool on)
@@ -167,6 +196,7 @@ void Reset()
     RecordRandomDraws(false);
     Shutdown();
     internal::ForgetInput();
+    internal::ResetReplay();
     internal::ResetScreenState();
     internal::ResetDrawingState();
     ClearSoundLog();

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include "internal.h"
 #include "present.h"
+#include "replay.h"
 #include "system.h"
 #include "video.h"
 
@@ -38,6 +40,7 @@ bool NonEmpty(const char* s)
 // connection is past use here: nothing may be called on it, and the handler must not return.
 int LostDisplay(Display*)
 {
+    internal::FinishRecordingInHandler();
     static const char kLine[] = "lanepop: lost the connection to the display\n";
     const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
     (void)written;
@@ -203,8 +206,7 @@ void SwitchDisplayMode()
 void CloseRequested()
 {
     if (state.fullScreen || !state.window) return;
-    Shutdown();
-    std::exit(0);
+    EndProgram(0);
 }
 
 void SleepAnswerClose(int ms)

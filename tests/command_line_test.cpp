@@ -23,6 +23,10 @@ TEST(CommandLine, OptionsDecideTheModeTheStatusAndTheOutput)
         {{"--version"}, 0, false, true, "Lanepop 1.0.0\n", ""},
         {{"--fast"}, 2, false, true, "", "lanepop: unknown option '--fast'\nUsage: lanepop"},
         {{"--window", "extra"}, 2, false, true, "", "lanepop: unknown option 'extra'"},
+        {{"--record"}, 2, false, true, "", "lanepop: '--record' takes one FILE\nUsage"},
+        {{"--record", "a", "--replay", "b"}, 2, false, true, "", "lanepop: --record and --replay"},
+        {{"--record", "/"}, 2, false, true, "", "lanepop: / exists already"},
+        {{"--replay", "/nonexistent/x"}, 1, false, true, "", "lanepop: cannot read /nonexistent/x"},
     };
     for (const auto& c : cases) {
         platform::SetFullScreen(true);
@@ -49,8 +53,9 @@ TEST(CommandLine, TheHelpListsEveryOptionAndControl)
     std::ostringstream out, err;
     RunCommandLine({"--help"}, out, err, [] { return 0; });
     for (const char* word :
-         {"--window", "--help", "--version", "arrow keys", "Space", "Escape", "F11", "Alt+Enter",
-          "D-pad", "left stick", "Start", "pause", "Back", "LANEPOP_VIDEO", "Exit status"})
+         {"--window", "--record", "--replay", "--help", "--version", "arrow keys", "Space",
+          "Escape", "F11", "Alt+Enter", "D-pad", "left stick", "Start", "pause", "Back",
+          "LANEPOP_VIDEO", "Exit status"})
         EXPECT_NE(out.str().find(word), std::string::npos) << word;
 }
 

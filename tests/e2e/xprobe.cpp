@@ -4,6 +4,9 @@
 //   xprobe wait X Y R G B SECONDS
 //                         waits until (X, Y) shows that colour (each channel within 4), polling
 //                         every millisecond; status 1 when it does not within SECONDS
+//   xprobe hash X Y W H [R G B]
+//                         prints a hash of the pixels of that rectangle, or with a colour, of
+//                         which of them show it (each channel within 8): the ink of a text
 //   xprobe change SECONDS X Y [X Y ...]
 //                         waits until the green or blue of any of the pixels differs from what
 //                         it was at the start (red is left out: the game's warnings add red)
@@ -13,6 +16,7 @@
 
 #include <time.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +75,29 @@ int main(int argc, char** argv)
         }
         return 1;
     }
+    if ((argc == 6 || argc == 9) && std::strcmp(argv[1], "hash") == 0) {
+        const int w = std::atoi(argv[4]), h = std::atoi(argv[5]);
+        XImage* img =
+            XGetImage(d, root, std::atoi(argv[2]), std::atoi(argv[3]), w, h, AllPlanes, ZPixmap);
+        if (!img) return 1;
+        uint64_t hash = 1469598103934665603ull;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                unsigned long p = XGetPixel(img, x, y) & 0xffffff;
+                if (argc == 9) {
+                    bool ink = true;
+                    for (int c = 0; c < 3; ++c)
+                        ink = ink && std::abs(static_cast<int>((p >> (16 - 8 * c)) & 0xff) -
+                                              std::atoi(argv[6 + c])) <= 8;
+                    p = ink;
+                }
+                hash = (hash ^ p) * 1099511628211ull;
+            }
+        }
+        XDestroyImage(img);
+        std::printf("%016llx\n", static_cast<unsigned long long>(hash));
+        return 0;
+    }
     if (argc >= 5 && argc % 2 == 1 && std::strcmp(argv[1], "change") == 0) {
         std::vector<int> at, was;
         for (int i = 3; i + 1 < argc; i += 2) {
@@ -108,6 +135,6 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr,
                  "usage: xprobe pixel X Y | xprobe close NAME | xprobe wait X Y R G B S | "
-                 "xprobe change S X Y [X Y ...]\n");
+                 "xprobe hash X Y W H [R G B] | xprobe change S X Y [X Y ...]\n");
     return 2;
 }

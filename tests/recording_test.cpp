@@ -1,0 +1,330 @@
+// Tests: recording a session to a file and playing it back: the same frames, bit for bit; the
+// watcher's keys; and files cut short, damaged or of another kind.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "game.h"
+#include "input.h"
+#include "replay.h"
+#include "system.h"
+#include "video.h"
+
+using namespace platform;
+
+namespace {
+
+// What a test's end hook throws instead of ending the process.
+struct Ended
+{
+    int status;
+};
+void ThrowEnded(int status)
+{
+    throw Ended{status};
+}
+
+uint64_t FrameHash()
+{
+    const uint32_t* p = seam::LastPresented();
+    uint64_t h = 1469598103934665603ull;
+    for (int i = 0; i < kCanvasWidth * kCanvasHeight; ++i)
+        h = (h ^ (p[i] & 0xffffff)) * 1099511628211ull;
+    return h;
+}
+
+struct Outcome
+{
+    std::vector<uint64_t> frames;
+    int status = -1;
+    int lastScore = 0, best = 0;
+};
+
+// Runs the program headless; `start` begins the recording or the playback, `onFrame` acts after
+// every presented frame (with the frame's number, from 1).
+Outcome RunWith(const std::function<bool()>& start, const std::function<void(int)>& onFrame)
+{
+    Outcome run;
+    try {
+        run.status = RunProgramWith(
+            [&] {
+                seam::SetEndHook(ThrowEnded);
+                ASSERT_TRUE(start());
+            },
+            [&] {
+                run.frames.push_back(FrameHash());
+                onFrame(static_cast<int>(run.frames.size()));
+            });
+    } catch (const Ended& e) {
+        run.status = e.status;
+    }
+    run.lastScore = score;
+    run.best = bestScore;
+    return run;
+}
+
+std::string TempPath(const char* name)
+{
+    const std::string path = ::testing::TempDir() + name;
+    std::remove(path.c_str());
+    return path;
+}
+
+bool Record(const std::string& path)
+{
+    std::string error;
+    const bool ok = RecordTo(path, "1.0.0", &error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+}
+
+bool Replay(const std::string& path)
+{
+    std::string error;
+    const bool ok = ReplayFrom(path, "1.0.0", &error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+}
+
+// A player with a fixed timeline of arrows and Space, from a generator of its own.
+struct Player
+{
+    uint32_t state = 28;
+    int Next(int n)
+    {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<uint32_t>(n));
+    }
+    void Act(int32_t now)
+    {
+        const int keys[] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight};
+        const int choice = Next(12);
+        if (choice < 4) seam::ScriptKey(now, keys[choice], true);
+        if (choice >= 4 && choice < 8) seam::ScriptKey(now, keys[choice - 4], false);
+        if (choice >= 8 && choice < 11) seam::ScriptPress(now, kKeySpace);
+    }
+};
+
+// Two games: the first played for a while, with a pause and a focus loss in it, then left to
+// the Scuttlers until it is lost; the second abandoned with Escape; then Escape on the title.
+// Frames come at 60 Hz with a stall now and then.
+struct Session
+{
+    Player player;
+    int games = 0, inGame = 0, bestChain = 0, lost = 0;
+    void Frame(int n)
+    {
+        const int32_t now = seam::Clock();
+        seam::AdvanceClock(n % 400 == 0 ? 700 : (n % 3 == 0 ? 16 : 17));
+        if (gameState == kTitle) {
+            if (inGame > 0) inGame = 0;
+            if (n % 10 == 0) seam::ScriptPress(now, games < 2 ? kKeySpace : kKeyEscape);
+            return;
+        }
+        if (inGame++ == 0) ++games;
+        lost += gameState == kLost;
+        bestChain = std::max(bestChain, chainValue);
+        const int g = inGame;
+        if (games == 1 && (g == 100 || g == 160)) seam::ScriptPress(now, kKeyP);  // pause, go on
+        if (games == 1 && g == 400) seam::ScriptFocusLost(now);
+        if (games == 1 && g == 440) seam::ScriptPress(now, kKeyP);
+        if (games == 1 && g < 1500) player.Act(now);
+        if (games == 2 && g < 200) player.Act(now);
+        if (games == 2 && g == 260) seam::ScriptPress(now, kKeyEscape);
+    }
+};
+
+}  // namespace
+
+TEST(Recording, APlayedBackSessionShowsEveryFrameBitForBit)
+{
+    const std::string path = TempPath("session.lanepop");
+    Session session;
+    const Outcome recorded =
+        RunWith([&] { return Record(path); }, [&](int n) { session.Frame(n); });
+    ASSERT_EQ(recorded.status, 0);
+    ASSERT_EQ(session.games, 2);
+    EXPECT_EQ(session.lost, 1) << "the first game is lost";
+    EXPECT_GE(session.bestChain, 300) << "a throw popped two or more";
+    EXPECT_GT(recorded.best, 0);
+
+    const Outcome played = RunWith([&] { return Replay(path); }, [](int) {});
+    EXPECT_EQ(played.status, 0);
+    ASSERT_EQ(played.frames.size(), recorded.frames.size());
+    for (size_t i = 0; i < played.frames.size(); ++i)
+        ASSERT_EQ(played.frames[i], recorded.frames[i]) << "frame " << i + 1;
+    EXPECT_EQ(played.lastScore, recorded.lastScore);
+    EXPECT_EQ(played.best, recorded.best);
+}
+namespace {
+
+// A short session: a game of a second, abandoned, and Escape on the title.
+struct ShortSession
+{
+    Player player;
+    int games = 0;
+    void Frame(int n)
+    {
+        const int32_t now = seam::Clock();
+        seam::AdvanceClock(n % 3 == 0 ? 16 : 17);
+        if (gameState == kTitle && n % 4 == 0)
+            seam::ScriptPress(now, games == 0 ? kKeySpace : kKeyEscape);
+        if (gameState == kTitle) return;
+        games = 1;
+        if (n < 50) player.Act(now);
+        if (n == 60) seam::ScriptPress(now, kKeyEscape);
+    }
+};
+
+std::vector<uint8_t> Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+// Records the short session once for the tests below; gives its frames.
+const Outcome& ShortRecording(const std::string& path)
+{
+    static Outcome recorded;
+    static std::vector<uint8_t> bytes;
+    if (bytes.empty()) {
+        const std::string made = TempPath("short.lanepop");
+        ShortSession session;
+        recorded = RunWith([&] { return Record(made); }, [&](int n) { session.Frame(n); });
+        bytes = Bytes(made);
+    }
+    Write(path, bytes);
+    return recorded;
+}
+
+constexpr size_t kHeaderSize = 8 + 1 + 1 + 5 + 4;  // magic, format, version, starting clock
+
+}  // namespace
+
+TEST(Recording, TheWatchersEscapeEndsAtOncePHoldsTheClockF11ChangesNothing)
+{
+    const std::string path = TempPath("watched.lanepop");
+    const Outcome recorded = ShortRecording(path);
+    ASSERT_EQ(recorded.status, 0);
+    ASSERT_GT(recorded.frames.size(), 60u);
+
+    Outcome watched = RunWith([&] { return Replay(path); },
+                              [&](int n) {
+                                  if (n == 50) seam::ScriptPress(seam::Clock(), kKeyEscape);
+                              });
+    EXPECT_EQ(watched.status, 0);
+    EXPECT_LE(watched.frames.size(), 51u) << "Escape ends the replay at once";
+    for (size_t i = 0; i < watched.frames.size(); ++i)
+        EXPECT_EQ(watched.frames[i], recorded.frames[i]);
+
+    // Watched straight through, and again with a pause of two seconds and F11 twice on the way:
+    // the same frames, two seconds later.
+    int32_t plainEnd = 0, pausedEnd = 0;
+    const Outcome plain =
+        RunWith([&] { return Replay(path); }, [&](int) { plainEnd = seam::Clock(); });
+    int switches = 0;
+    bool fullScreen = true;
+    watched = RunWith([&] { return Replay(path); },
+                      [&](int n) {
+                          switches += FullScreen() != fullScreen;
+                          fullScreen = FullScreen();
+                          pausedEnd = seam::Clock();
+                          if (n == 30) {
+                              seam::ScriptPress(seam::Clock(), kKeyP);
+                              seam::ScriptPress(seam::Clock() + 2000, kKeyP);
+                          }
+                          if (n == 40 || n == 50) seam::ScriptPress(seam::Clock(), kKeyF11);
+                      });
+    EXPECT_EQ(watched.status, 0);
+    EXPECT_EQ(watched.frames, recorded.frames);
+    EXPECT_EQ(plain.frames, recorded.frames);
+    EXPECT_EQ(switches, 2);
+    EXPECT_NEAR(ClockDiff(pausedEnd, plainEnd), 2000, 20);
+}
+
+TEST(Recording, AFileCutAnywherePlaysUpToItsEndOrIsRefused)
+{
+    const std::string full = TempPath("whole.lanepop"), path = TempPath("cut.lanepop");
+    const Outcome recorded = ShortRecording(full);
+    const std::vector<uint8_t> bytes = Bytes(full);
+    size_t refused = 0, played = 0;
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        Write(path, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut)));
+        std::string error;
+        if (!ReplayFrom(path, "1.0.0", &error)) {
+            // Only a header cut short is refused, and said so.
+            EXPECT_LT(cut, kHeaderSize) << error;
+            EXPECT_NE(error.find(cut < 8 ? "not a Lanepop recording" : "header is cut short"),
+                      std::string::npos)
+                << cut << ": " << error;
+            ++refused;
+            continue;
+        }
+        const Outcome run = RunWith([&] { return Replay(path); }, [](int) {});
+        ASSERT_EQ(run.status, 0) << "cut at " << cut;
+        ASSERT_LE(run.frames.size(), recorded.frames.size());
+        for (size_t i = 0; i < run.frames.size(); ++i)
+            ASSERT_EQ(run.frames[i], recorded.frames[i]) << "cut at " << cut << ", frame " << i;
+        ++played;
+    }
+    EXPECT_EQ(refused, kHeaderSize);
+    EXPECT_GT(played, 50u);
+}
+
+TEST(Recording, FilesOfAnotherKindOrDamagedAreRefusedWithTheirLine)
+{
+    const std::string path = TempPath("bad.lanepop");
+    ShortRecording(path);
+    const std::vector<uint8_t> good = Bytes(path);
+    const std::vector<uint8_t> header(good.begin(), good.begin() + kHeaderSize);
+    const auto stream = [&](std::vector<uint8_t> records) {
+        std::vector<uint8_t> b = header;
+        b.insert(b.end(), records.begin(), records.end());
+        return b;
+    };
+    const auto with = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> b = good;
+        std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<long>(at));
+        return b;
+    };
+    const struct
+    {
+        std::vector<uint8_t> file;
+        const char* error;
+    } cases[] = {
+        {with(0, {'X'}), "is not a Lanepop recording"},
+        {with(8, {2}), "is a recording of format 2; this Lanepop plays format 1"},
+        {with(10, {'0', '.', '9'}), "was recorded by Lanepop 0.9.0; this is Lanepop 1.0.0"},
+        {stream({0, 1, 0xac, 0x02}), "at byte 19: a key the game does not have"},
+        {stream({0, 0xfc, 0x80, 0x80, 0x80, 0x80, 0x08}), "at byte 19: the clock runs backwards"},
+        {stream({0, 0x0f}), "at byte 19: an answer of no known kind"},
+        {stream({0, 0x07, 0}), "at byte 21: more after the end of the session"},
+        {stream(std::vector<uint8_t>(11, 0xff)), "at byte 19: a number too long to be one"},
+    };
+    for (const auto& c : cases) {
+        Write(path, c.file);
+        std::string error;
+        EXPECT_FALSE(ReplayFrom(path, "1.0.0", &error)) << c.error;
+        EXPECT_EQ(error,
+                  path + (std::string(c.error).rfind("at byte", 0) == 0 ? " is damaged " : " ") +
+                      c.error);
+    }
+    // Well formed but not what this game asks: the first question is the clock, not a key.
+    Write(path, stream({0, 1, kKeySpace}));
+    ::testing::internal::CaptureStderr();
+    const Outcome run = RunWith([&] { return Replay(path); }, [](int) {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "lanepop: " + path + " does not fit this game at byte 19; the replay ends here\n");
+    EXPECT_TRUE(run.frames.empty());
+}
