@@ -28,13 +28,13 @@ test: configure
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -E EndToEnd
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
-# The loaders under libFuzzer: the saved corpus, then FUZZ_SECONDS of new inputs each.
+# The loaders and the reader of recordings under libFuzzer: the saved corpus, then FUZZ_SECONDS of new inputs each.
 FUZZ_SECONDS ?= 120
 fuzz-build:
 	@scripts/install-deps.sh test
 	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 		-DCMAKE_CXX_COMPILER=clang++ -DLANEPOP_FUZZ=ON -DLANEPOP_TESTS=OFF -DLANEPOP_BENCH=OFF >/dev/null
-	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_picture fuzz_sound
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_picture fuzz_sound fuzz_replay
 
 fuzz: fuzz-build
 	fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)

@@ -6,7 +6,7 @@ set -euo pipefail
 build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-for pair in picture:png sound:wav; do
+for pair in picture:png sound:wav replay:replay; do
     target=${pair%%:*}
     corpus=${pair##*:}
     scratch=$(mktemp -d)

@@ -1,0 +1,46 @@
+// Fuzz target: the reader of recordings, and playing one back against the questions a game asks.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "input.h"
+#include "replay.h"
+#include "seam.h"
+#include "system.h"
+#include "video.h"
+
+namespace {
+struct Ended
+{
+};
+void ThrowEnded(int)
+{
+    throw Ended{};
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace platform;
+    seam::Reset();
+    seam::UseManualClock(1000);
+    seam::SetEndHook(ThrowEnded);
+    std::string error;
+    if (!ReplayFromBytes(std::vector<uint8_t>(data, data + size), "input", "1.0.0", &error))
+        return 0;
+    // A frame's questions, over and over, until the recording ends or does not fit.
+    try {
+        for (int frame = 0; frame < 2000; ++frame) {
+            Millisecs();
+            for (int key : {kKeyUp, kKeyDown, kKeyLeft, kKeyRight}) KeyDown(key);
+            KeyHit(kKeySpace);
+            Millisecs();
+            KeyHit(kKeyEscape);
+            KeyHit(kKeyP);
+            FocusLost();
+        }
+    } catch (const Ended&) {
+    }
+    return 0;
+}
