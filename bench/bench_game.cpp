@@ -1,10 +1,16 @@
 // Benchmarks: the CPU cost of the game's frames, ticks, start-up and sound mixing, headless.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include "catalogue.h"
 #include "game.h"
+#include "input.h"
 #include "mixer.h"
 #include "present.h"
+#include "replay.h"
 #include "seam.h"
 #include "sound.h"
 #include "system.h"
@@ -173,6 +179,56 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
     seam::Reset();
 }
 BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// A recording of ten minutes of scripted play, made once (in some seconds).
+const std::vector<uint8_t>& TenMinuteRecording()
+{
+    static std::vector<uint8_t> bytes;
+    if (!bytes.empty()) return bytes;
+    const std::string path = "/tmp/lanepop-bench-ten-minutes.lanepop";
+    std::remove(path.c_str());
+    seam::Reset();
+    seam::UseHeadless();
+    seam::UseManualClock(1000);
+    std::string error;
+    RecordTo(path, "bench", &error);
+    Init();
+    OpenDisplay(kCanvasWidth, kCanvasHeight);
+    SetBlend(kBlendAlpha);
+    RegisterEmbeddedAssets();
+    LoadAssets();
+    ResetGlobals();
+    SeedRnd(Millisecs());
+    StartGame();
+    uint32_t dice = 1;
+    for (int frame = 0; frame < 36000; ++frame) {
+        dice = dice * 1103515245u + 12345u;
+        const int keys[] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeySpace};
+        if ((dice >> 16) % 8 == 0) seam::ScriptPress(seam::Clock(), keys[(dice >> 20) % 5]);
+        RunFrame();
+        KeyHit(kKeyEscape);
+        seam::AdvanceClock(frame % 3 == 0 ? 16 : 17);
+        if (gameState == kLost) StartGame();
+    }
+    seam::Reset();  // the recording is finished and closed
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    std::remove(path.c_str());
+    return bytes;
+}
+
+// Reading and checking a recording of ten minutes of play, as --replay does before the window
+// opens.
+void BM_ReadTenMinuteRecording(benchmark::State& state)
+{
+    const std::vector<uint8_t>& tenMinutes = TenMinuteRecording();
+    std::string error;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReplayFromBytes(tenMinutes, "ten minutes", "bench", &error));
+    state.counters["bytes_a_minute"] = static_cast<double>(tenMinutes.size()) / 10;
+    seam::Reset();
+}
+BENCHMARK(BM_ReadTenMinuteRecording)->Unit(benchmark::kMillisecond);
 
 // Showing the canvas on a screen of the given size without a GPU: the whole-number or
 // sharp-bilinear scaling into the window surface, every frame.
