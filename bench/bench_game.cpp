@@ -187,17 +187,9 @@ const std::vector<uint8_t>& TenMinuteRecording()
     if (!bytes.empty()) return bytes;
     const std::string path = "/tmp/lanepop-bench-ten-minutes.lanepop";
     std::remove(path.c_str());
-    seam::Reset();
-    seam::UseHeadless();
-    seam::UseManualClock(1000);
+    OpenHeadless();
     std::string error;
     RecordTo(path, "bench", &error);
-    Init();
-    OpenDisplay(kCanvasWidth, kCanvasHeight);
-    SetBlend(kBlendAlpha);
-    RegisterEmbeddedAssets();
-    LoadAssets();
-    ResetGlobals();
     SeedRnd(Millisecs());
     StartGame();
     uint32_t dice = 1;
