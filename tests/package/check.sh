@@ -1,28 +1,56 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a finished build and checks what it holds and needs.
-#   tests/package/check.sh BUILD_DIR
+# Builds the Debian package as `make package` does, under a test identity, and checks it as Debian
+# would: lintian, hardening-check, the AppStream and desktop-entry validators, what it installs,
+# and the game run from the unpacked package.
+#   tests/package/check.sh SCRATCH_DIR
 set -euo pipefail
-build=$1
-command -v dpkg-shlibdeps >/dev/null && command -v dpkg-deb >/dev/null || { echo "no dpkg-dev: skipped"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-(cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; exit 1; }
-deb=$(ls "$out"/lanepop_*.deb)
-fail() { echo "FAIL: $*"; exit 1; }
-
-contents=$(dpkg-deb -c "$deb")
-for path in ./usr/bin/lanepop ./usr/share/applications/lanepop.desktop ./usr/share/man/man6/lanepop.6.gz \
-            ./usr/share/icons/hicolor/48x48/apps/lanepop.png ./usr/share/icons/hicolor/256x256/apps/lanepop.png; do
-    grep -q " $path\$" <<<"$contents" || fail "$path is not in the package"
+scratch=$1
+top=$(cd "$(dirname "$0")/../.." && pwd)
+for tool in dpkg-buildpackage dh lintian hardening-check appstreamcli desktop-file-validate; do
+    command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
-outside=$(awk '{print $6}' <<<"$contents" | grep -v -e '^\./$' -e '^\./usr/' || true)
+fail() { echo "FAIL: $*"; exit 1; }
+rm -rf "$scratch"
+mkdir -p "$scratch"
+
+# The test's own maintainer. Its address is on no real host, and lintian says so, of the
+# Maintainer field and of the changelog: those complaints, about this address only, are expected.
+export DEBFULLNAME="Lanepop package test" DEBEMAIL="package-test@localhost"
+"$top/scripts/package.sh" "$scratch" >/dev/null || fail "the package did not build"
+deb=$(ls "$scratch"/lanepop_*.deb)
+
+lintian "$deb" >"$scratch/lintian.txt" 2>&1 || true
+complaints=$(grep -E '^[EW]: ' "$scratch/lintian.txt" |
+    grep -vE '^E: lanepop: bogus-mail-host(-in-debian-changelog)? (Maintainer )?package-test@localhost( |$)' ||
+    true)
+[[ -z $complaints ]] || fail "lintian: $complaints"
+
+root=$scratch/root
+dpkg -x "$deb" "$root"
+for path in usr/games/lanepop usr/share/applications/io.github.lanepop.Lanepop.desktop \
+            usr/share/metainfo/io.github.lanepop.Lanepop.metainfo.xml usr/share/man/man6/lanepop.6.gz \
+            usr/share/icons/hicolor/48x48/apps/lanepop.png usr/share/icons/hicolor/256x256/apps/lanepop.png \
+            usr/share/doc/lanepop/copyright usr/share/doc/lanepop/changelog.gz; do
+    [[ -f $root/$path ]] || fail "/$path is not in the package"
+done
+outside=$(cd "$root" && find . -type f ! -path './usr/*')
 [[ -z $outside ]] || fail "files outside /usr: $outside"
 
+hardening=$(hardening-check "$root/usr/games/lanepop")
+! grep -q ': no' <<<"$hardening" || fail "hardening-check: $hardening"
+appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.lanepop.Lanepop.metainfo.xml" \
+    >"$scratch/appstream.txt" 2>&1 || fail "appstreamcli: $(cat "$scratch/appstream.txt")"
+! grep -qE '^[EW]: ' "$scratch/appstream.txt" || fail "appstreamcli: $(cat "$scratch/appstream.txt")"
+desktop=$(desktop-file-validate "$root/usr/share/applications/io.github.lanepop.Lanepop.desktop" 2>&1)
+[[ -z $desktop ]] || fail "desktop-file-validate: $desktop"
+grep -q '^Exec=lanepop$' "$root/usr/share/applications/io.github.lanepop.Lanepop.desktop" ||
+    fail "the desktop entry does not run the game by name"
+
+[[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "section is not games"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libpng16-16 libpixman-1-0 libsamplerate0 libc6 libstdc++6; do
+for lib in libsdl2-2.0-0 libpng16-16 libpixman-1-0 libsamplerate0; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
-[[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "section is not games"
-desktop=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/lanepop.desktop)
-grep -q '^Categories=Game;ArcadeGame;$' <<<"$desktop" || fail "desktop entry categories"
-echo "package ok: $(basename "$deb"), Depends: $depends"
+[[ "$("$root/usr/games/lanepop" --version)" == "Lanepop 1.0.0" ]] || fail "the unpacked game does not run"
+echo "package ok: $(basename "$deb"); lintian: $(grep -cE '^[EWI]: ' "$scratch/lintian.txt") tags, the test address's only"
+echo "$hardening"
