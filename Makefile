@@ -1,9 +1,10 @@
-# The two commands of the README, plus benchmarks. Each first installs what is missing.
+# The two commands of the README, plus benchmarks, fuzzing and the Debian package. Each first
+# installs what it is missing: `make run` only what the game needs.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test bench fuzz fuzz-build package deps build configure
+.PHONY: run test bench fuzz fuzz-build package deps configure
 
 deps:
 	@scripts/install-deps.sh
@@ -11,38 +12,44 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
-build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
-
-run: build
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target lanepop
 	./$(BUILD)/lanepop
 
 # Every test, then the same suite once more built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (the end-to-end run, which drives the plain build, only once).
-test: configure
+# UndefinedBehaviorSanitizer (the end-to-end runs and the package, which drive the plain build,
+# only once).
+test:
 	@scripts/install-deps.sh test
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DLANEPOP_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANEPOP_SANITIZE=ON -DLANEPOP_BENCH=OFF >/dev/null
+	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLANEPOP_SANITIZE=ON \
+		-DLANEPOP_TESTS=ON -DLANEPOP_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
-	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -E EndToEnd
+	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -E 'EndToEnd|Package'
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
-# The loaders and the reader of recordings under libFuzzer: the saved corpus, then FUZZ_SECONDS of new inputs each.
+# The loaders and the reader of recordings under libFuzzer: the saved corpus, then FUZZ_SECONDS
+# of new inputs each.
 FUZZ_SECONDS ?= 120
 fuzz-build:
-	@scripts/install-deps.sh test
+	@scripts/install-deps.sh fuzz
 	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-		-DCMAKE_CXX_COMPILER=clang++ -DLANEPOP_FUZZ=ON -DLANEPOP_TESTS=OFF -DLANEPOP_BENCH=OFF >/dev/null
+		-DCMAKE_CXX_COMPILER=clang++ -DLANEPOP_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_picture fuzz_sound fuzz_replay
 
 fuzz: fuzz-build
 	fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
-# The Debian package, lanepop_VERSION_ARCH.deb, in the build folder.
-package: build
-	@scripts/install-deps.sh test
-	cd $(BUILD) && cpack -G DEB
+# The Debian package, built by debhelper from a copy of the tree: lanepop_VERSION_ARCH.deb in
+# the build folder.
+package:
+	@scripts/install-deps.sh package
+	@scripts/package.sh $(BUILD)
 
-bench: build
+bench:
+	@scripts/install-deps.sh bench
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DLANEPOP_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
 	@for b in $(BUILD)/bench/bench_*; do $$b; done

@@ -1,5 +1,7 @@
-# Sourced by the bench scripts: starts Xvfb at $size (WIDTHxHEIGHT) on a free display, exports
-# DISPLAY and a silent audio driver, and cleans up (Xvfb, the game in $pid, $work) on exit.
+# Sourced by the bench scripts: installs Xvfb and xdotool when missing, starts Xvfb at $size
+# (WIDTHxHEIGHT) on a free display, exports DISPLAY and a silent audio driver, and cleans up
+# (Xvfb, the game in $pid, $work) on exit.
+"$(dirname "${BASH_SOURCE[0]}")/../scripts/install-deps.sh" bench
 work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!

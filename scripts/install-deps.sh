@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the game need, when missing.
-# Run by `make run` and `make test`; does nothing when everything is already there.
+# Run by every target of the Makefile; does nothing when everything is already there.
 set -euo pipefail
 
+# What building and running the game needs.
 packages=(g++ make cmake pkg-config libsdl2-dev libpng-dev libpixman-1-dev libsamplerate0-dev
-          libx11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libxtst-dev libxdamage-dev)
-# Extra groups asked for by name: `install-deps.sh test` adds what the test run needs
-# beyond the build (an X server and Mesa's software GL for the end-to-end run, which also
-# forces the GPU path, a PulseAudio server to play to, clang for the fuzz build, and the Debian
-# packaging tools).
+          libx11-dev)
+# Groups asked for by name add what else a job needs.
+x_server=(xvfb xdotool x11-utils)
+fuzz=(clang libclang-rt-dev)
+package=(dpkg-dev debhelper)
 for group in "$@"; do
     case "$group" in
-        test) packages+=(xvfb xdotool x11-utils libgl1-mesa-dri pulseaudio pulseaudio-utils clang
-                         libclang-rt-dev dpkg-dev file) ;;
+        # The tests, and what they run: an X server and Mesa's software GL (which the end-to-end
+        # run forces the GPU path onto), a PulseAudio server to play to, the fuzz build, and
+        # Debian's packaging tools and checkers.
+        test) packages+=(libgtest-dev libgmock-dev "${x_server[@]}" libgl1-mesa-dri pulseaudio
+                         pulseaudio-utils "${fuzz[@]}" "${package[@]}" lintian devscripts appstream
+                         desktop-file-utils) ;;
+        # The benchmarks, and the whole-process and key-to-screen measurements under Xvfb.
+        bench) packages+=(libbenchmark-dev libxtst-dev libxdamage-dev "${x_server[@]}") ;;
+        fuzz) packages+=("${fuzz[@]}") ;;
+        package) packages+=("${package[@]}") ;;
         *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;
     esac
 done
+
+# Not a Debian system: its own packages are the README's to name, and CMake says what it lacks.
+if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "install-deps.sh: not a Debian system; install the packages the README names for yours" >&2
+    exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,7 +40,7 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 if ! command -v apt-get >/dev/null 2>&1; then
-    echo "This machine has no apt-get. Install these (or your system's equivalents) and run again:" >&2
+    echo "This machine has no apt-get. Install these and run again:" >&2
     echo "  ${missing[*]}" >&2
     exit 1
 fi
