@@ -16,9 +16,9 @@
 // last. A minute of play takes about 15 KB.
 #include "replay.h"
 
-#include <SDL.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
