@@ -46,7 +46,7 @@ enum Kind : uint8_t { kClock = 0, kHold = 1, kHits = 2, kOther = 3 };
 enum Other : uint8_t { kFocusLost = 0, kEnd = 1 };
 constexpr int kInlineDeltas = 63;  // clock tags carry moves of 0 to 62 ms themselves
 
-// ---- Writing ----------------------------------------------------------------------------
+// Writing.
 
 size_t PutVarint(uint8_t* out, uint64_t v)
 {
@@ -145,7 +145,7 @@ void OnSignal(int signal)
     raise(signal);
 }
 
-// ---- Reading ----------------------------------------------------------------------------
+// Reading.
 
 struct Entry
 {
@@ -298,7 +298,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string*
     return !failed;
 }
 
-// ---- Playing back -----------------------------------------------------------------------
+// Playing back.
 
 [[noreturn]] void Unfit(const Entry& e)
 {
