@@ -26,6 +26,9 @@ int32_t LiveMillisecs(int);
 int32_t LiveKeyHit(int key);
 int32_t LiveKeyDown(int key);
 int32_t LiveFocusLost(int);
+// The system's monotonic clock in milliseconds, to a fraction of one, for pacing and flushing:
+// never the manual clock of the tests (system.cpp).
+double MonotonicMs();
 // Sleeps on the live clock (the manual one advances at once), answering the close button.
 void LiveDelay(int ms);
 // Ends the program with `status`: Shutdown, then exit (system.cpp); a test's hook instead.

@@ -20,7 +20,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,13 +53,6 @@ size_t PutVarint(uint8_t* out, uint64_t v)
     for (; v >= 0x80; v >>= 7) out[n++] = static_cast<uint8_t>(v | 0x80);
     out[n++] = static_cast<uint8_t>(v);
     return n;
-}
-
-double RealMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // Records wait in a fixed buffer and go to the file at least once a second; a signal handler
@@ -100,7 +92,7 @@ void Flush()
     WriteAll(recorder.fd, recorder.pending.data(), recorder.committed);
     recorder.committed = 0;
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    recorder.lastFlush = RealMs();
+    recorder.lastFlush = internal::MonotonicMs();
 }
 
 // Appends one record: the expected answers in front, the tag, up to two varints after it.
@@ -135,7 +127,7 @@ void Record(internal::Question q, int key, int32_t value)
         if (!expected && q == Q::kFocusLost) Put(kOther | kFocusLost << 2, 1, value);
     }
     if (expected) ++recorder.expected;
-    if (RealMs() - recorder.lastFlush >= 1000) Flush();
+    if (internal::MonotonicMs() - recorder.lastFlush >= 1000) Flush();
 }
 
 void OnSignal(int signal)
@@ -406,7 +398,7 @@ bool RecordTo(const std::string& path, const std::string& gameVersion, std::stri
     for (int i = 0; i < 4; ++i)
         header[n++] = static_cast<uint8_t>(static_cast<uint32_t>(recorder.clock) >> (8 * i));
     WriteAll(fd, header, n);
-    recorder.lastFlush = RealMs();
+    recorder.lastFlush = internal::MonotonicMs();
     // Ctrl+C and a polite kill end the session as Escape would: everything is written first.
     struct sigaction on
     {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "input.h"
@@ -51,9 +52,7 @@ struct Screen
 // Pacing reads and sleeps on one clock, to a fraction of a millisecond.
 double NowMs()
 {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+    return internal::MonotonicMs();
 }
 
 void SleepUntil(double ms)
@@ -288,12 +287,9 @@ bool OpenDisplay(int width, int height)
     else if (ok)
         ok = OpenWindow();
     if (!ok) {
-        const char* name = SDL_getenv("WAYLAND_DISPLAY");
-        if (!name || !*name) name = SDL_getenv("DISPLAY");
-        if (name && *name)
-            std::fprintf(stderr, "lanepop: cannot open the display %s: %s\n", name, SDL_GetError());
-        else
-            std::fprintf(stderr, "lanepop: cannot open the display: %s\n", SDL_GetError());
+        const std::string name = internal::DisplayName();
+        std::fprintf(stderr, "lanepop: cannot open the display%s%s: %s\n", name.empty() ? "" : " ",
+                     name.c_str(), SDL_GetError());
         CloseDisplay();
         return false;
     }

@@ -102,6 +102,13 @@ void Delay(int ms)
     if (!internal::Replaying()) internal::LiveDelay(ms);
 }
 
+double internal::MonotonicMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void internal::LiveDelay(int ms)
 {
     if (ms <= 0) return;

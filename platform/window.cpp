@@ -144,6 +144,14 @@ void ApplyMode()
 
 namespace internal {
 
+std::string DisplayName()
+{
+    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        if (NonEmpty(SDL_getenv(name))) return SDL_getenv(name);
+    }
+    return "";
+}
+
 SDL_Window* OpenGameWindow(int canvasWidth, int canvasHeight, DisplayFacts* facts)
 {
     // Unless the player named a video driver, SDL tries only what the environment names: an X

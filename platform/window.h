@@ -1,6 +1,8 @@
 // Platform: the game's one window, full screen or not; used by the platform's own files only.
 #pragma once
 
+#include <string>
+
 struct SDL_Window;
 
 namespace platform::internal {
@@ -11,6 +13,9 @@ struct DisplayFacts
     bool gpu = true;            // rendering on it would not be a software rasteriser
     bool windowManager = true;  // something answers full-screen requests and draws borders
 };
+
+// The display the environment names, as the player knows it (":0", "wayland-0"), or empty.
+std::string DisplayName();
 
 // Starts SDL's video and makes the window, hidden, for a canvas of canvasWidth x canvasHeight.
 // Null (with SDL's error set) when there is no display that shows anything.
