@@ -3,9 +3,10 @@
 
 #include "command_line.h"
 #include "game.h"
+#include "system.h"
 
 int main(int argc, char** argv)
 {
-    return RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                          RunProgram);
+    const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
+    return platform::EndProcess(RunCommandLine(args, std::cout, std::cerr, RunProgram));
 }

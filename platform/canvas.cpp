@@ -174,6 +174,11 @@ void FramePresented(bool keepReadable)
     if (other.image) canvas.back ^= 1;
 }
 
+pixman_image_t* LastPresentedImage()
+{
+    return canvas.presentCount == 0 ? nullptr : canvas.buffers[canvas.back ^ 1].image;
+}
+
 void ResetDrawingState()
 {
     CloseCanvas();

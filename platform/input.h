@@ -1,28 +1,17 @@
 // Platform: the keyboard, asked by Windows virtual-key code. Gamepads answer as keys too: the
 // D-pad and the left stick as the arrows, the south button (A) as Space, Start as Escape, Back
-// (Select) as P. F11
-// and Alt+Enter switch between full screen and a window and are never seen as keys.
+// (Select) as P. F11 and Alt+Enter switch between full screen and a window and are never seen
+// as keys.
 #pragma once
+
+#include "keys.h"
 
 namespace platform {
 
-enum KeyCode {
-    kKeyEscape = 27,
-    kKeySpace = 32,
-    kKeyLeft = 37,
-    kKeyUp = 38,
-    kKeyRight = 39,
-    kKeyDown = 40,
-    kKeyEnter = 13,
-    kKeyAlt = 18,
-    kKeyF11 = 122,
-    kKeyP = 'P',
-};
-
 // Number of presses of the key since the last KeyHit for it; the count then returns to 0.
 // Auto-repeat does not count, nor does a key held by the keyboard or a pad count again while it
-// is held. Pending window events are taken in first, so presses made
-// while the program slept are counted here.
+// is held. Pending window events are taken in first, so presses made while the program slept are
+// counted here.
 int KeyHit(int key);
 
 // True while the key is held. Takes in pending events first, like KeyHit.

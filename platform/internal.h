@@ -26,9 +26,6 @@ int32_t LiveMillisecs(int);
 int32_t LiveKeyHit(int key);
 int32_t LiveKeyDown(int key);
 int32_t LiveFocusLost(int);
-// The system's monotonic clock in milliseconds, to a fraction of one, for pacing and flushing:
-// never the manual clock of the tests (system.cpp).
-double MonotonicMs();
 // Sleeps on the live clock (the manual one advances at once), answering the close button.
 void LiveDelay(int ms);
 // Ends the program with `status`: Shutdown, then exit (system.cpp); a test's hook instead.
@@ -53,9 +50,14 @@ void CloseCanvas();
 bool CanvasOpen();
 pixman_image_t* BackBuffer();
 void FramePresented(bool keepReadable);
+// The frame last presented while frames were kept readable, or null.
+pixman_image_t* LastPresentedImage();
 
 // The window was uncovered or resized: the next frame repaints all of it (screen.cpp).
 void RepaintWholeWindow();
+// Shows the last frame once more if the window changed since it was shown, for a replay
+// that stands still (screen.cpp).
+void ShowAgainIfWindowChanged();
 
 // Back to the state of a fresh process: drawing state, title, pointer (canvas.cpp, screen.cpp).
 void ResetDrawingState();

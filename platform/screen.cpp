@@ -3,9 +3,6 @@
 // texture that the GPU scales.
 #include <SDL.h>
 
-#include <errno.h>
-#include <time.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +12,7 @@
 
 #include "input.h"
 #include "internal.h"
+#include "os.h"
 #include "pacer.h"
 #include "present.h"
 #include "seam.h"
@@ -41,6 +39,7 @@ struct Screen
     std::vector<uint32_t> enlargedPixels;
     bool sendWholeSurface = true;
     bool rebind = false;
+    bool windowChanged = false;  // since the last frame was shown
 
     // With a GPU: the canvas as a texture, and the enlarged canvas as a render target.
     SDL_Renderer* renderer = nullptr;
@@ -52,18 +51,7 @@ struct Screen
 // Pacing reads and sleeps on one clock, to a fraction of a millisecond.
 double NowMs()
 {
-    return internal::MonotonicMs();
-}
-
-void SleepUntil(double ms)
-{
-    if (ms <= NowMs()) return;
-    const double whole = std::floor(ms / 1000.0);
-    timespec t{};
-    t.tv_sec = static_cast<time_t>(whole);
-    t.tv_nsec = static_cast<long>((ms - whole * 1000.0) * 1e6);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-    }
+    return os::MonotonicMs();
 }
 
 // Minimised or hidden, a window's presents may stop waiting for the blank.
@@ -156,7 +144,8 @@ bool OpenSurfacePath()
     return true;
 }
 
-void ShowOnSurface()
+// Scales `frame` into the window surface and sends it to the screen.
+void PutOnSurface(pixman_image_t* frame)
 {
     SDL_Surface* s = SDL_GetWindowSurface(screen.window);  // the same one until a resize
     if (!s) return;
@@ -167,7 +156,7 @@ void ShowOnSurface()
                        pixman_image_get_height(screen.surfaceImage) == s->h;
     screen.rebind = false;
     if (!fresh && !BindSurface(s)) return;
-    ScaleCanvas(internal::BackBuffer(), screen.surfaceImage, screen.rect, screen.enlarged);
+    ScaleCanvas(frame, screen.surfaceImage, screen.rect, screen.enlarged);
     if (screen.sendWholeSurface) {
         SDL_UpdateWindowSurface(screen.window);
         screen.sendWholeSurface = false;
@@ -175,8 +164,13 @@ void ShowOnSurface()
         const SDL_Rect r{screen.rect.x, screen.rect.y, screen.rect.width, screen.rect.height};
         SDL_UpdateWindowSurfaceRects(screen.window, &r, 1);
     }
+}
+
+void ShowOnSurface()
+{
+    PutOnSurface(internal::BackBuffer());
     const double shown = NowMs();  // SDL waits for the X server to have taken the picture
-    SleepUntil(screen.pacer->Shown(shown, shown, WindowHidden()));
+    os::SleepUntil(screen.pacer->Shown(shown, shown, WindowHidden()));
 }
 
 bool OpenGpuPath()
@@ -258,7 +252,7 @@ void ShowOnGpu()
         SDL_RenderPresent(screen.renderer);
         pacer.Probed(began, NowMs());
     }
-    SleepUntil(wakeAt);
+    os::SleepUntil(wakeAt);
 }
 
 bool OpenWindow()
@@ -272,8 +266,12 @@ bool OpenWindow()
     const bool gpu = wanted == Wanted::kGpu || (wanted == Wanted::kAny && facts.gpu);
     const bool opened =
         gpu ? OpenGpuPath() || OpenSurfacePath() : OpenSurfacePath() || OpenGpuPath();
-    if (opened) internal::ShowGameWindow();
-    return opened;
+    if (!opened) {
+        SDL_SetError("%s", internal::OnTheDisplay(SDL_GetError()).c_str());
+        return false;
+    }
+    internal::ShowGameWindow();
+    return true;
 }
 
 }  // namespace
@@ -282,14 +280,13 @@ bool OpenDisplay(int width, int height)
 {
     CloseDisplay();
     bool ok = internal::OpenCanvas(width, height);
+    if (!ok) SDL_SetError("the display: no memory for the picture");
     if (ok && internal::Seam().headless)
         screen.path = Path::kHeadless;
     else if (ok)
         ok = OpenWindow();
     if (!ok) {
-        const std::string name = internal::DisplayName();
-        std::fprintf(stderr, "lanepop: cannot open the display%s%s: %s\n", name.empty() ? "" : " ",
-                     name.c_str(), SDL_GetError());
+        std::fprintf(stderr, "lanepop: cannot open %s\n", SDL_GetError());
         CloseDisplay();
         return false;
     }
@@ -320,7 +317,9 @@ void Present()
     if (screen.path == Path::kSurface) ShowOnSurface();
     if (screen.path == Path::kGpu) ShowOnGpu();
     const bool headless = screen.path == Path::kHeadless;
-    internal::FramePresented(headless);
+    screen.windowChanged = false;
+    // The surface path keeps the frame it showed, to show it again after the window changes.
+    internal::FramePresented(headless || screen.path == Path::kSurface);
     if (headless && internal::Seam().frameHook) internal::Seam().frameHook();
 }
 
@@ -328,6 +327,19 @@ namespace internal {
 void RepaintWholeWindow()
 {
     screen.rebind = true;
+    screen.windowChanged = true;
+}
+
+void ShowAgainIfWindowChanged()
+{
+    if (!screen.windowChanged) return;
+    screen.windowChanged = false;
+    if (screen.path == Path::kSurface && internal::LastPresentedImage())
+        PutOnSurface(internal::LastPresentedImage());
+    if (screen.path == Path::kGpu) {
+        DrawCanvasTexture();  // the texture still holds the last frame
+        SDL_RenderPresent(screen.renderer);
+    }
 }
 
 void ResetScreenState()

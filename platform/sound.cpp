@@ -12,6 +12,7 @@
 #include "catalogue.h"
 #include "internal.h"
 #include "mixer.h"
+#include "os.h"
 #include "seam.h"
 
 namespace platform {
@@ -58,21 +59,6 @@ struct Audio
     std::vector<seam::SoundStart> log;
 } audio;
 
-// The ALSA library, which SDL loads at run time, writes its own errors on standard error
-// when there is no sound card; a player would read them as a crash. Ours say it in one line.
-// The library stays loaded, so that the silence stays set when SDL loads it in turn.
-void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-void SilenceAlsa()
-{
-    static void* alsa = SDL_LoadObject("libasound.so.2");
-    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
-    if (!alsa) return;
-    if (const auto set =
-            reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")))
-        set(SilentAlsa);
-}
-
 void Callback(void*, Uint8* stream, int len) noexcept
 {
     audio.mixer.Mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
@@ -116,7 +102,7 @@ void OpenAudio()
     // No sound device is no reason to stop: the game then runs silent, and says so once it
     // loads its sounds, which is after the display opened: without a display, that is all
     // there is to say.
-    SilenceAlsa();
+    os::QuietSoundLibraries();
     audio.missing = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{}, have{};

@@ -3,15 +3,13 @@
 
 #include <SDL.h>
 
-#include <malloc.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "input.h"
 #include "internal.h"
+#include "os.h"
 #include "replay.h"
 #include "seam.h"
 #include "video.h"
@@ -52,11 +50,7 @@ SeamState& Seam()
 void Init()
 {
     if (started) return;
-    // Freed memory is kept for reuse rather than given back: a large buffer made again (the
-    // still of each pause) would otherwise pay for fresh pages, some milliseconds of them,
-    // in the very frame that answers the key.
-    mallopt(M_MMAP_THRESHOLD, 16 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    os::Start();
     // Ctrl+C in a terminal should end the game like any program, not become a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
@@ -74,7 +68,10 @@ void Shutdown()
     CloseDisplay();
     internal::CloseAudio();
     FlushKeys();
-    if (started) SDL_Quit();
+    if (started) {
+        SDL_Quit();
+        os::Stop();
+    }
     started = false;
 }
 
@@ -88,25 +85,17 @@ int32_t internal::LiveMillisecs(int)
     const auto& seam = internal::Seam();
     if (seam.manualClock) return seam.manualNow;
     // The system's uptime, so that the seed taken from it differs from run to run.
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    const uint64_t ms =
-        static_cast<uint64_t>(t.tv_sec) * 1000u + static_cast<uint64_t>(t.tv_nsec) / 1000000u;
+    const auto ms = static_cast<uint64_t>(os::MonotonicMs());
     return static_cast<int32_t>(static_cast<uint32_t>(ms));
 }
 
 void Delay(int ms)
 {
     internal::StartPendingSounds();
-    // Played back, the recorded clock already holds the time slept: the playback waits for it.
-    if (!internal::Replaying()) internal::LiveDelay(ms);
-}
-
-double internal::MonotonicMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+    if (internal::Replaying())
+        internal::DelayInReplay(ms);
+    else
+        internal::LiveDelay(ms);
 }
 
 void internal::LiveDelay(int ms)
@@ -123,8 +112,20 @@ void internal::LiveDelay(int ms)
 void internal::EndProgram(int status)
 {
     if (const auto hook = internal::Seam().endHook) hook(status);
+    std::exit(EndProcess(status));
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    return os::Arguments(argc, argv);
+}
+
+int EndProcess(int status)
+{
     Shutdown();
-    std::exit(status);
+    if (status == 0 && internal::RecordingFailed()) status = kRecordingFailed;
+    os::Ending(status);
+    return status;
 }
 
 void SeedRnd(int32_t seed)

@@ -3,8 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clock.h"
 
 namespace platform {
+
+// The command line's arguments in UTF-8, once the standard streams are connected (on Windows,
+// to the console the game was started from, if any). Called first by main.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+// Ends the platform's part of the process (Shutdown) and gives the status to exit with: a
+// recording that could not be written turns success into failure. Called last by main; the
+// platform calls it too where it ends the program itself.
+int EndProcess(int status);
 
 // Starts the platform's facilities (events, clock, sound). Called once by start-up before
 // anything else of the platform. Sound that cannot start leaves the game silent, never failing.
@@ -13,25 +25,8 @@ void Init();
 // Closes the display and sound and forgets all input. Called when the program ends, and by tests.
 void Shutdown();
 
-// The system's uptime in milliseconds, as a 32-bit count that wraps: negative after about 24.8
-// days, back to 0 after 49.7. Take differences with ClockDiff, which stays right across the
-// wrap, and animation frames with AnimFrame, which takes the count as unsigned.
+// The system's uptime in milliseconds, as a 32-bit count that wraps (clock.h).
 int32_t Millisecs();
-inline int32_t ClockDiff(int32_t later, int32_t earlier)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier));
-}
-inline int32_t ClockAdd(int32_t clock, int32_t ms)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(clock) + static_cast<uint32_t>(ms));
-}
-// (clock / period) mod count for animation frames, taking the clock as an unsigned count so
-// that a clock past the signed range still gives a frame from 0 to count - 1.
-inline int AnimFrame(int32_t clock, int period, int count)
-{
-    return static_cast<int>((static_cast<uint32_t>(clock) / static_cast<uint32_t>(period)) %
-                            static_cast<uint32_t>(count));
-}
 
 // Blocks the calling thread for ms milliseconds (1 ms resolution). Zero or negative returns at
 // once.

@@ -3,9 +3,6 @@
 #include "window.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,8 +10,8 @@
 #include <string>
 
 #include "internal.h"
+#include "os.h"
 #include "present.h"
-#include "replay.h"
 #include "system.h"
 #include "video.h"
 
@@ -27,25 +24,9 @@ struct WindowState
     std::string title;
     bool pointerHidden = false;
     bool fullScreen = true;
-    internal::DisplayFacts facts;
+    os::DisplayFacts facts;
     int canvasWidth = 0, canvasHeight = 0;
 } state;
-
-bool NonEmpty(const char* s)
-{
-    return s && *s;
-}
-
-// A lost connection to the X server ends the game with a line of ours, not Xlib's. Xlib's
-// connection is past use here: nothing may be called on it, and the handler must not return.
-int LostDisplay(Display*)
-{
-    internal::FinishRecordingInHandler();
-    static const char kLine[] = "lanepop: lost the connection to the display\n";
-    const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
-    (void)written;
-    _exit(1);
-}
 
 // SDL falls back by itself on video drivers that show nothing (with no display it picks its
 // "offscreen" one). Those count only when the player named them in SDL_VIDEODRIVER.
@@ -60,45 +41,6 @@ bool ShowsSomething(const char* driver)
         rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
     }
     return false;
-}
-
-// Asks the X server through SDL's own Xlib, loaded at run time as SDL loads it, and has a lost
-// connection end the game in our words. An X server
-// renders with a GPU when it offers DRI3 (the open-source drivers) or NV-GLX (NVIDIA's);
-// without either, GL would be a software rasteriser, far slower to start and to draw than our
-// own scaling. A window manager owns the WM_Sn selection of its screen. Other video drivers
-// than X11 (Wayland, KMS) are trusted to have both.
-internal::DisplayFacts AskDisplay(SDL_Window* window)
-{
-    internal::DisplayFacts facts;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return facts;
-    void* x11 = SDL_LoadObject("libX11.so.6");
-    if (!x11) return facts;
-    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
-    using InternAtom = Atom (*)(Display*, const char*, int);
-    using GetSelectionOwner = ::Window (*)(Display*, Atom);
-    using SetIOErrorHandler = void* (*)(int (*)(Display*));
-    if (const auto set =
-            reinterpret_cast<SetIOErrorHandler>(SDL_LoadFunction(x11, "XSetIOErrorHandler")))
-        set(LostDisplay);
-    const auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(x11, "XQueryExtension"));
-    const auto intern = reinterpret_cast<InternAtom>(SDL_LoadFunction(x11, "XInternAtom"));
-    const auto owner =
-        reinterpret_cast<GetSelectionOwner>(SDL_LoadFunction(x11, "XGetSelectionOwner"));
-    Display* d = info.info.x11.display;
-    if (query) {
-        int opcode = 0, event = 0, error = 0;
-        facts.gpu = query(d, "DRI3", &opcode, &event, &error) ||
-                    query(d, "NV-GLX", &opcode, &event, &error);
-    }
-    if (intern && owner) {
-        const std::string selection = "WM_S" + std::to_string(DefaultScreen(d));
-        facts.windowManager = owner(d, intern(d, selection.c_str(), False)) != None;
-    }
-    SDL_UnloadObject(x11);
-    return facts;
 }
 
 SDL_Rect DisplayBounds(bool usable)
@@ -144,33 +86,22 @@ void ApplyMode()
 
 namespace internal {
 
-std::string DisplayName()
+std::string OnTheDisplay(const std::string& what)
 {
-    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
-        if (NonEmpty(SDL_getenv(name))) return SDL_getenv(name);
-    }
-    return "";
+    const std::string name = os::DisplayName();
+    return "the display" + (name.empty() ? "" : " " + name) + ": " + what;
 }
 
 SDL_Window* OpenGameWindow(int canvasWidth, int canvasHeight, DisplayFacts* facts)
 {
-    // Unless the player named a video driver, SDL tries only what the environment names: an X
-    // display alone is not also looked for under Wayland (libwayland would print words of its
-    // own before ours), and with neither, only the console's own display is tried.
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    const bool x = NonEmpty(SDL_getenv("DISPLAY")),
-               wayland = NonEmpty(SDL_getenv("WAYLAND_DISPLAY"));
-    const char* only = NonEmpty(asked) || wayland ? nullptr : x ? "x11" : "kmsdrm";
+    // Windows would otherwise blur the window on a display scaled to 125 % or more.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    const char* only = os::OnlyVideoDriver();
     if (only) SDL_SetHint(SDL_HINT_VIDEODRIVER, only);
     const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (only) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (!opened || !ShowsSomething(SDL_GetCurrentVideoDriver())) {
-        if (wayland)
-            SDL_SetError("no Wayland compositor there accepted the connection");
-        else if (x)
-            SDL_SetError("no X server there accepted the connection");
-        else
-            SDL_SetError("no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
+        SDL_SetError("%s", os::NoDisplay().c_str());
         return nullptr;
     }
     state.canvasWidth = canvasWidth;
@@ -184,8 +115,11 @@ SDL_Window* OpenGameWindow(int canvasWidth, int canvasHeight, DisplayFacts* fact
     }
     state.window = SDL_CreateWindow(state.title.c_str(), 0, 0, w, h,
                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
-    if (!state.window) return nullptr;
-    state.facts = AskDisplay(state.window);
+    if (!state.window) {
+        SDL_SetError("%s", OnTheDisplay(SDL_GetError()).c_str());
+        return nullptr;
+    }
+    state.facts = os::AskDisplay(state.window);
     *facts = state.facts;
     return state.window;
 }

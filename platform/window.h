@@ -3,26 +3,23 @@
 
 #include <string>
 
+#include "os.h"
+
 struct SDL_Window;
 
 namespace platform::internal {
 
-// What the display tells us before we choose how to show the canvas.
-struct DisplayFacts
-{
-    bool gpu = true;            // rendering on it would not be a software rasteriser
-    bool windowManager = true;  // something answers full-screen requests and draws borders
-};
-
-// The display the environment names, as the player knows it (":0", "wayland-0"), or empty.
-std::string DisplayName();
+using os::DisplayFacts;
 
 // Starts SDL's video and makes the window, hidden, for a canvas of canvasWidth x canvasHeight.
-// Null (with SDL's error set) when there is no display that shows anything.
+// Null when there is no display that shows anything, with SDL's error set to what "cannot
+// open " the display would say: which display, and why.
 SDL_Window* OpenGameWindow(int canvasWidth, int canvasHeight, DisplayFacts* facts);
 // Shows it in the mode chosen with SetFullScreen, once what draws into it exists: a GL renderer
 // makes the window anew, which would lose the place it was shown at.
 void ShowGameWindow();
+// What went wrong on the display the game opened on, as "cannot open " would say it.
+std::string OnTheDisplay(const std::string& what);
 void CloseGameWindow();
 
 // F11 or Alt+Enter (input.cpp): full screen to window or back, at once.

@@ -1,0 +1,74 @@
+// Platform: what differs between the systems the game runs on, one file each: os_linux.cpp and
+// os_windows.cpp. The rest of the platform is the same code on both and asks here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace platform::os {
+
+// Once at start-up, before anything else of the platform: a system timer of 1 ms where the
+// system has coarser ones, and freed memory kept for reuse. Stop undoes what needs undoing.
+void Start();
+void Stop();
+
+// The program's command line in UTF-8, and its standard streams connected: on Windows, a game
+// started from a console writes its lines there, and one started from the desktop keeps them
+// for a message box. Called once by main.
+std::vector<std::string> Arguments(int argc, char** argv);
+// The program ends with `status`: on Windows, started from the desktop, a failure shows what
+// the game wrote on standard error in a message box. Called once, right before the process ends.
+void Ending(int status);
+
+// The system's monotonic clock in milliseconds since it started, to a fraction of one.
+double MonotonicMs();
+// Sleeps until MonotonicMs() reaches `ms`: ends at that time to a fraction of a millisecond,
+// not at the next tick of a coarser timer; at once when it has passed.
+void SleepUntil(double ms);
+
+// Files, by UTF-8 path. Failures give the system's error number, which ErrorText words.
+using File = intptr_t;
+constexpr File kNoFile = -1;
+// Creates `path` for writing, only if nothing is there yet: `*exists` tells that case apart.
+File CreateNewFile(const std::string& path, bool* exists, int* error);
+// Writes all of `bytes`, or fails (a full disk); safe in a termination handler.
+bool WriteAll(File file, const uint8_t* bytes, size_t count, int* error);
+// Closes the file; false when the system reports that what was written did not reach it.
+bool Close(File file, int* error);
+std::FILE* OpenToRead(const std::string& path);
+std::string ErrorText(int error);
+
+// Being told to end: Ctrl+C, a polite kill, the console closed, the display lost. `finish`
+// writes out what must not be lost, with calls that are safe in a signal handler only; then
+// the process ends as it was told to. Null forgets it. Between HoldEnd and ReleaseEnd,
+// `finish` waits: what it writes is being changed.
+void OnEnd(void (*finish)());
+void HoldEnd();
+void ReleaseEnd();
+
+// What the display tells us before we choose how to show the canvas.
+struct DisplayFacts
+{
+    bool gpu = true;            // rendering on it would not be a software rasteriser
+    bool windowManager = true;  // something answers full-screen requests and draws borders
+};
+// Asks the display of `window`, and has a lost connection to it end the game in our words.
+DisplayFacts AskDisplay(SDL_Window* window);
+// The only video driver SDL should try when the player named none (null: SDL's own order), so
+// that a library we do not need does not speak first.
+const char* OnlyVideoDriver();
+// Why SDL's video would not start, naming the display that was tried, after "cannot open ".
+std::string NoDisplay();
+// The display the game opened on, as the player knows it (":0"), or empty.
+std::string DisplayName();
+
+// Keeps the sound libraries SDL loads from writing on standard error: no sound device is one
+// line of ours.
+void QuietSoundLibraries();
+
+}  // namespace platform::os

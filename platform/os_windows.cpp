@@ -1,0 +1,252 @@
+// Platform: what is Windows' own: the 1 ms timer, the performance counter and high-resolution
+// waits, files by UTF-16 path, the console the game was started from (or a message box when
+// there is none), Ctrl+C and the console's close.
+#include <SDL.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// after windows.h, which they need
+#include <shellapi.h>
+#include <timeapi.h>
+
+#include <cstring>
+
+#include "os.h"
+
+namespace platform::os {
+namespace {
+
+std::wstring Wide(const std::string& utf8)
+{
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+std::string Utf8(const wchar_t* wide)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return "";
+    std::string utf8(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), n, nullptr, nullptr);
+    utf8.resize(static_cast<size_t>(n - 1));
+    return utf8;
+}
+
+// Started from the desktop, there is no console to write to: what the game writes on standard
+// error goes to a temporary file instead, shown in a message box if the game ends in failure.
+HANDLE keptErrors = INVALID_HANDLE_VALUE;
+
+bool HasStream(DWORD which)
+{
+    const HANDLE h = GetStdHandle(which);
+    return h && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
+void KeepErrors()
+{
+    wchar_t dir[MAX_PATH + 1], path[MAX_PATH + 1];
+    if (!GetTempPathW(MAX_PATH + 1, dir) || !GetTempFileNameW(dir, L"lnp", 0, path)) return;
+    const HANDLE file = CreateFileW(
+        path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    HANDLE writer = INVALID_HANDLE_VALUE;
+    DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &writer, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(writer), _O_WRONLY | _O_BINARY);
+    if (fd < 0 || !std::freopen("NUL", "w", stderr) || _dup2(fd, _fileno(stderr)) != 0) {
+        CloseHandle(file);
+        return;
+    }
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    keptErrors = file;
+}
+
+// Being told to end: the console's handler runs on a thread of its own, so the lock keeps it
+// out while the main thread changes what it writes; it then ends the process itself.
+void (*volatile finishOnEnd)() = nullptr;
+SRWLOCK endLock = SRWLOCK_INIT;
+int holds = 0;
+
+BOOL WINAPI OnConsoleEvent(DWORD event)
+{
+    AcquireSRWLockExclusive(&endLock);
+    if (const auto finish = finishOnEnd) finish();
+    finishOnEnd = nullptr;
+    const bool interrupted = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    ExitProcess(interrupted ? STATUS_CONTROL_C_EXIT : 1);
+}
+
+double counterPerMs = 0;
+HANDLE timer = nullptr;
+
+}  // namespace
+
+void Start()
+{
+    // Sleeps and waits of 1 ms rather than a tick of 15.6: the game loop sleeps 1 ms a frame.
+    timeBeginPeriod(1);
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    counterPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
+}
+
+void Stop()
+{
+    timeEndPeriod(1);
+}
+
+std::vector<std::string> Arguments(int, char**)
+{
+    if (!HasStream(STD_OUTPUT_HANDLE) || !HasStream(STD_ERROR_HANDLE)) {
+        // A program without a console of its own: started from a console, it writes there.
+        if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+            if (!HasStream(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
+            if (!HasStream(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
+        } else if (!HasStream(STD_ERROR_HANDLE)) {
+            KeepErrors();
+        }
+    }
+    std::vector<std::string> args;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; wide && i < count; ++i) args.push_back(Utf8(wide[i]));
+    LocalFree(wide);
+    return args;
+}
+
+void Ending(int status)
+{
+    if (keptErrors == INVALID_HANDLE_VALUE) return;
+    std::fflush(stderr);
+    std::string text;
+    char chunk[4096];
+    DWORD n = 0;
+    SetFilePointer(keptErrors, 0, nullptr, FILE_BEGIN);
+    while (text.size() < 16384 && ReadFile(keptErrors, chunk, sizeof chunk, &n, nullptr) && n > 0)
+        text.append(chunk, n);
+    if (status != 0 && !text.empty())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Lanepop", text.c_str(), nullptr);
+}
+
+double MonotonicMs()
+{
+    if (counterPerMs == 0) Start();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / counterPerMs;
+}
+
+void SleepUntil(double ms)
+{
+    // A high-resolution waitable timer ends its wait on time; where the system has none (before
+    // Windows 10 1803), a plain one does, at the 1 ms timer asked for at start-up.
+    if (!timer)
+        timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                       TIMER_ALL_ACCESS);
+    if (!timer) timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
+    for (double left = ms - MonotonicMs(); left > 0; left = ms - MonotonicMs()) {
+        LARGE_INTEGER due;
+        due.QuadPart = -static_cast<LONGLONG>(left * 10000.0 + 1);  // relative, 100 ns units
+        if (!timer || !SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+            Sleep(static_cast<DWORD>(left) + 1);
+            continue;
+        }
+        WaitForSingleObject(timer, INFINITE);
+    }
+}
+
+File CreateNewFile(const std::string& path, bool* exists, int* error)
+{
+    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD why = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+    *exists = why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS;
+    *error = static_cast<int>(why);
+    return h == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<File>(h);
+}
+
+bool WriteAll(File file, const uint8_t* bytes, size_t count, int* error)
+{
+    while (count > 0) {
+        const DWORD chunk = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
+        DWORD written = 0;
+        if (!WriteFile(reinterpret_cast<HANDLE>(file), bytes, chunk, &written, nullptr) ||
+            written == 0) {
+            *error = static_cast<int>(GetLastError());
+            return false;
+        }
+        bytes += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool Close(File file, int* error)
+{
+    const bool ok = CloseHandle(reinterpret_cast<HANDLE>(file)) != 0;
+    *error = ok ? 0 : static_cast<int>(GetLastError());
+    return ok;
+}
+
+std::FILE* OpenToRead(const std::string& path)
+{
+    return _wfopen(Wide(path).c_str(), L"rb");
+}
+
+std::string ErrorText(int error)
+{
+    wchar_t* text = nullptr;
+    FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string words = text ? Utf8(text) : "error " + std::to_string(error);
+    LocalFree(text);
+    while (!words.empty() && std::strchr(" .\r\n", words.back())) words.pop_back();
+    return words;
+}
+
+void OnEnd(void (*finish)())
+{
+    if (finish && !finishOnEnd) SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+    if (!finish && finishOnEnd) SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+    finishOnEnd = finish;
+}
+
+void HoldEnd()
+{
+    if (holds++ == 0) AcquireSRWLockExclusive(&endLock);
+}
+
+void ReleaseEnd()
+{
+    if (--holds == 0) ReleaseSRWLockExclusive(&endLock);
+}
+
+DisplayFacts AskDisplay(SDL_Window*)
+{
+    return DisplayFacts{};
+}
+
+const char* OnlyVideoDriver()
+{
+    return nullptr;
+}
+
+std::string NoDisplay()
+{
+    return std::string("the display: ") + SDL_GetError();
+}
+
+std::string DisplayName()
+{
+    return "";
+}
+
+void QuietSoundLibraries() {}
+
+}  // namespace platform::os
