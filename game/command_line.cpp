@@ -2,7 +2,6 @@
 // help and version.
 #include "command_line.h"
 
-#include <ostream>
 #include <string>
 
 #include "replay.h"
@@ -41,17 +40,16 @@ const char* const kUsage =
 
 // Prints a text that is all the program has to say; one that cannot be written (a full disk,
 // a closed pipe) is a failure, not a success.
-int Say(std::ostream& out, std::ostream& err, const std::string& text)
+int Say(const Output& out, const Output& err, const std::string& text)
 {
-    out << text << std::flush;
-    if (out) return 0;
-    err << "lanepop: cannot write to standard output\n";
+    if (out(text)) return 0;
+    err("lanepop: cannot write to standard output\n");
     return 1;
 }
 
 }  // namespace
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int RunCommandLine(const std::vector<std::string>& args, const Output& out, const Output& err,
                    const std::function<int()>& play)
 {
     bool window = false;
@@ -69,23 +67,22 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             *file = args[++i];
             continue;
         }
-        err << "lanepop: "
-            << (file ? "'" + arg + "' takes one FILE" : "unknown option '" + arg + "'") << "\n"
-            << kUsage;
+        err("lanepop: " + (file ? "'" + arg + "' takes one FILE" : "unknown option '" + arg + "'") +
+            "\n" + kUsage);
         return 2;
     }
     if (!record.empty() && !replay.empty()) {
-        err << "lanepop: --record and --replay go one at a time\n" << kUsage;
+        err(std::string("lanepop: --record and --replay go one at a time\n") + kUsage);
         return 2;
     }
     // Before any window opens: a file that cannot be made or played is all there is to say.
     std::string error;
     if (!record.empty() && !platform::RecordTo(record, LANEPOP_VERSION, &error)) {
-        err << "lanepop: " << error << "\n";
+        err("lanepop: " + error + "\n");
         return 2;
     }
     if (!replay.empty() && !platform::ReplayFrom(replay, LANEPOP_VERSION, &error)) {
-        err << "lanepop: " << error << "\n";
+        err("lanepop: " + error + "\n");
         return 1;
     }
     platform::SetFullScreen(!window);

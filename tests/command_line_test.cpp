@@ -1,19 +1,31 @@
 // Tests: the command line: options, exit statuses and where the text goes.
-#include <sstream>
+#include <cstdio>
 
 #include "command_line.h"
 #include "fixture.h"
 #include "video.h"
 
+namespace {
+Output To(std::string& text)
+{
+    return [&text](const std::string& more) {
+        text += more;
+        return true;
+    };
+}
+}  // namespace
+
 TEST(CommandLine, OptionsDecideTheModeTheStatusAndTheOutput)
 {
+    const std::string existing = ::testing::TempDir() + "existing.lanepop";
+    std::fclose(std::fopen(existing.c_str(), "w"));
     const struct
     {
         std::vector<std::string> args;
         int status;
         bool played, fullScreen;
         const char* out;  // what standard output starts with ("" for nothing)
-        const char* err;
+        std::string err;
     } cases[] = {
         {{}, 7, true, true, "", ""},
         {{"--window"}, 7, true, false, "", ""},
@@ -25,14 +37,14 @@ TEST(CommandLine, OptionsDecideTheModeTheStatusAndTheOutput)
         {{"--window", "extra"}, 2, false, true, "", "lanepop: unknown option 'extra'"},
         {{"--record"}, 2, false, true, "", "lanepop: '--record' takes one FILE\nUsage"},
         {{"--record", "a", "--replay", "b"}, 2, false, true, "", "lanepop: --record and --replay"},
-        {{"--record", "/"}, 2, false, true, "", "lanepop: / exists already"},
+        {{"--record", existing}, 2, false, true, "", "lanepop: " + existing + " exists already"},
         {{"--replay", "/nonexistent/x"}, 1, false, true, "", "lanepop: cannot read /nonexistent/x"},
     };
     for (const auto& c : cases) {
         platform::SetFullScreen(true);
-        std::ostringstream out, err;
+        std::string out, err;
         bool played = false;
-        const int status = RunCommandLine(c.args, out, err, [&] {
+        const int status = RunCommandLine(c.args, To(out), To(err), [&] {
             played = true;
             return 7;
         });
@@ -40,31 +52,31 @@ TEST(CommandLine, OptionsDecideTheModeTheStatusAndTheOutput)
         EXPECT_EQ(status, c.status) << line;
         EXPECT_EQ(played, c.played) << line;
         EXPECT_EQ(platform::FullScreen(), c.fullScreen) << line;
-        EXPECT_EQ(out.str().rfind(c.out, 0), 0u) << line << ": " << out.str();
-        EXPECT_EQ(out.str().empty(), std::string(c.out).empty()) << line;
-        EXPECT_EQ(err.str().rfind(c.err, 0), 0u) << line << ": " << err.str();
-        EXPECT_EQ(err.str().empty(), std::string(c.err).empty()) << line;
+        EXPECT_EQ(out.rfind(c.out, 0), 0u) << line << ": " << out;
+        EXPECT_EQ(out.empty(), std::string(c.out).empty()) << line;
+        EXPECT_EQ(err.rfind(c.err, 0), 0u) << line << ": " << err;
+        EXPECT_EQ(err.empty(), c.err.empty()) << line;
     }
     platform::SetFullScreen(true);
 }
 
 TEST(CommandLine, TheHelpListsEveryOptionAndControl)
 {
-    std::ostringstream out, err;
-    RunCommandLine({"--help"}, out, err, [] { return 0; });
+    std::string out, err;
+    RunCommandLine({"--help"}, To(out), To(err), [] { return 0; });
     for (const char* word :
          {"--window", "--record", "--replay", "--help", "--version", "arrow keys", "Space",
           "Escape", "F11", "Alt+Enter", "D-pad", "left stick", "Start", "pause", "Back",
           "LANEPOP_VIDEO", "Exit status"})
-        EXPECT_NE(out.str().find(word), std::string::npos) << word;
+        EXPECT_NE(out.find(word), std::string::npos) << word;
 }
 
 TEST(CommandLine, HelpOrVersionThatCannotBeWrittenIsAFailure)
 {
     for (const char* option : {"--help", "--version"}) {
-        std::ostringstream out, err;
-        out.setstate(std::ios::badbit);  // as standard output is on a full disk
-        EXPECT_EQ(RunCommandLine({option}, out, err, [] { return 0; }), 1) << option;
-        EXPECT_EQ(err.str(), "lanepop: cannot write to standard output\n") << option;
+        std::string err;
+        const Output full = [](const std::string&) { return false; };  // as on a full disk
+        EXPECT_EQ(RunCommandLine({option}, full, To(err), [] { return 0; }), 1) << option;
+        EXPECT_EQ(err, "lanepop: cannot write to standard output\n") << option;
     }
 }
