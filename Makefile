@@ -1,10 +1,12 @@
-# The two commands of the README, plus benchmarks, fuzzing and the Debian package. Each first
-# installs what it is missing: `make run` only what the game needs.
+# The two commands of the README, plus benchmarks, fuzzing, the Debian package and the Windows
+# build. Each first installs what it is missing: `make run` only what the game needs.
 BUILD ?= build
+WINBUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: run test bench fuzz fuzz-build package deps configure
+.PHONY: run test bench fuzz fuzz-build package deps configure windows windows-configure \
+	windows-test
 
 deps:
 	@scripts/install-deps.sh
@@ -28,7 +30,33 @@ test:
 		-DLANEPOP_TESTS=ON -DLANEPOP_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -E 'EndToEnd|Package'
+	@$(MAKE) --no-print-directory windows-test
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
+
+# Windows: lanepop.exe cross-built with MinGW-w64, the libraries from third_party/ built once
+# per build folder, the asset generator taken from the Linux build.
+WINE = $(abspath tests/windows/wine.sh) $(abspath $(WINBUILD))/wine
+windows-configure: configure
+	@scripts/install-deps.sh windows
+	@scripts/windows-deps.sh $(WINBUILD)
+	@cmake --build $(BUILD) -j $(JOBS) --target assetgen
+	@cmake -S . -B $(WINBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64-x86_64.cmake) \
+		-DLANEPOP_DEPS_PREFIX=$(abspath $(WINBUILD))/third_party/prefix \
+		-DLANEPOP_ASSETGEN=$(abspath $(BUILD))/assets/assetgen >/dev/null
+
+windows: windows-configure
+	@cmake --build $(WINBUILD) -j $(JOBS) --target lanepop
+
+# The unit suite under Wine, and the end-to-end runs against the Linux build, with one
+# wineserver kept up for all of them.
+windows-test: windows-configure
+	@scripts/install-deps.sh test windows
+	@cmake -S . -B $(WINBUILD) -DLANEPOP_TESTS=ON -DLANEPOP_LINUX_BUILD=$(abspath $(BUILD)) \
+		"-DCMAKE_CROSSCOMPILING_EMULATOR=$(subst $() ,;,$(WINE))" >/dev/null
+	@cmake --build $(WINBUILD) -j $(JOBS)
+	@$(WINE) --start
+	cd $(WINBUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; $(WINE) --stop; exit $$status
 
 # The loaders and the reader of recordings under libFuzzer: the saved corpus, then FUZZ_SECONDS
 # of new inputs each.

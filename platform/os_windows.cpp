@@ -7,12 +7,17 @@
 #include <io.h>
 #include <windows.h>
 // after windows.h, which they need
+#include <dxgi.h>
 #include <shellapi.h>
 #include <timeapi.h>
 
 #include <cstring>
 
 #include "os.h"
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION  // Windows 10 1803; older MinGW headers lack it
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
 
 namespace platform::os {
 namespace {
@@ -227,9 +232,25 @@ void ReleaseEnd()
     if (--holds == 0) ReleaseSRWLockExclusive(&endLock);
 }
 
+// Without a GPU (a virtual machine, a remote desktop), Windows renders Direct3D on its Basic
+// Render Driver, a software rasteriser far slower than our own scaling into the window.
 DisplayFacts AskDisplay(SDL_Window*)
 {
-    return DisplayFacts{};
+    DisplayFacts facts;
+    IDXGIFactory1* factory = nullptr;
+    if (FAILED(CreateDXGIFactory1(IID_IDXGIFactory1, reinterpret_cast<void**>(&factory))))
+        return facts;
+    IDXGIAdapter1* adapter = nullptr;
+    if (SUCCEEDED(factory->EnumAdapters1(0, &adapter))) {
+        DXGI_ADAPTER_DESC1 desc{};
+        adapter->GetDesc1(&desc);
+        constexpr UINT kMicrosoft = 0x1414, kBasicRenderDriver = 0x8c;
+        facts.gpu = !(desc.Flags & DXGI_ADAPTER_FLAG_SOFTWARE) &&
+                    !(desc.VendorId == kMicrosoft && desc.DeviceId == kBasicRenderDriver);
+        adapter->Release();
+    }
+    factory->Release();
+    return facts;
 }
 
 const char* OnlyVideoDriver()

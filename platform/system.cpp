@@ -53,6 +53,8 @@ void Init()
     os::Start();
     // Ctrl+C in a terminal should end the game like any program, not become a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Windows would otherwise blur the window on a display scaled to 125 % or more.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
     // Pads plugged in now or later announce themselves as events (SDL's own mapping database
     // tells their buttons apart).

@@ -94,8 +94,6 @@ std::string OnTheDisplay(const std::string& what)
 
 SDL_Window* OpenGameWindow(int canvasWidth, int canvasHeight, DisplayFacts* facts)
 {
-    // Windows would otherwise blur the window on a display scaled to 125 % or more.
-    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     const char* only = os::OnlyVideoDriver();
     if (only) SDL_SetHint(SDL_HINT_VIDEODRIVER, only);
     const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;

@@ -10,6 +10,9 @@ packages=(g++ make cmake pkg-config libsdl2-dev libpng-dev libpixman-1-dev libsa
 x_server=(xvfb xdotool x11-utils)
 fuzz=(clang libclang-rt-dev)
 package=(dpkg-dev debhelper)
+# The Windows build: MinGW-w64 with zlib, Meson and Ninja for the libraries of third_party/,
+# GoogleTest's sources, and Wine to run what it builds.
+windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev meson ninja-build googletest wine wine64)
 for group in "$@"; do
     case "$group" in
         # The tests, and what they run: an X server and Mesa's software GL (which the end-to-end
@@ -21,6 +24,7 @@ for group in "$@"; do
         # The benchmarks, and the whole-process and key-to-screen measurements under Xvfb.
         bench) packages+=(libbenchmark-dev libxtst-dev libxdamage-dev "${x_server[@]}") ;;
         fuzz) packages+=("${fuzz[@]}") ;;
+        windows) packages+=("${windows[@]}") ;;
         package) packages+=("${package[@]}") ;;
         *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;
     esac

@@ -1,7 +1,8 @@
 // Asset generator: builds the game's ten embedded files from the sources in assets/art.
 //   assetgen ART_DIR OUT_DIR          writes the ten files and embedded_assets.cpp into OUT_DIR
 //   assetgen --preview ART_DIR FILE   writes a contact sheet of every picture as a PNG
-//   assetgen --icons ART_DIR OUT_DIR  writes the desktop icons, lanepop-SIZE.png
+//   assetgen --icons ART_DIR OUT_DIR  writes the desktop icons, lanepop-SIZE.png, and all of
+//                                     them in one Windows icon, lanepop.ico
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -66,6 +67,32 @@ void WriteEmbedded(const std::string& path,
     }
 }
 
+// A Windows icon file holding PNG images, as Windows reads them since Vista: a directory of
+// sizes, then the images.
+std::vector<uint8_t> IconFile(const std::vector<std::pair<int, std::vector<uint8_t>>>& pngs)
+{
+    std::vector<uint8_t> out;
+    const auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put(0, 2);  // reserved
+    put(1, 2);  // an icon
+    put(static_cast<uint32_t>(pngs.size()), 2);
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * pngs.size());
+    for (const auto& [size, png] : pngs) {
+        put(size >= 256 ? 0 : static_cast<uint32_t>(size), 1);  // 0 means 256
+        put(size >= 256 ? 0 : static_cast<uint32_t>(size), 1);
+        put(0, 2);   // no palette, reserved
+        put(1, 2);   // planes
+        put(32, 2);  // bits per pixel
+        put(static_cast<uint32_t>(png.size()), 4);
+        put(offset, 4);
+        offset += static_cast<uint32_t>(png.size());
+    }
+    for (const auto& entry : pngs) out.insert(out.end(), entry.second.begin(), entry.second.end());
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -76,9 +103,13 @@ int main(int argc, char** argv)
     }
     if (argc == 4 && std::string(argv[1]) == "--icons") {
         const ArtSource sprites = ReadArt(std::string(argv[2]) + "/sprites.txt");
-        for (int size : {16, 24, 32, 48, 64, 128, 256})
+        std::vector<std::pair<int, std::vector<uint8_t>>> pngs;
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+            pngs.emplace_back(size, EncodePng(MakeIcon(sprites, size), true));
             WriteFile(std::string(argv[3]) + "/lanepop-" + std::to_string(size) + ".png",
-                      EncodePng(MakeIcon(sprites, size), true));
+                      pngs.back().second);
+        }
+        WriteFile(std::string(argv[3]) + "/lanepop.ico", IconFile(pngs));
         return 0;
     }
     if (argc != 3) {
