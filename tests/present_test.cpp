@@ -3,10 +3,9 @@
 #include <set>
 #include <vector>
 
-#include <time.h>
-
 #include "fixture.h"
 #include "input.h"
+#include "os.h"
 #include "present.h"
 #include "system.h"
 
@@ -155,9 +154,8 @@ TEST(Clock, FollowsTheSystemUptimeInMilliseconds)
 {
     seam::Reset();
     const auto uptime = [] {
-        timespec t{};
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        return static_cast<int32_t>(static_cast<uint32_t>(t.tv_sec * 1000 + t.tv_nsec / 1000000));
+        return static_cast<int32_t>(
+            static_cast<uint32_t>(static_cast<uint64_t>(os::MonotonicMs())));
     };
     const int32_t before = uptime();
     const int32_t clock = Millisecs();

@@ -1,4 +1,6 @@
 // Tests: the mixer, band-limited pitching, and sound without a device.
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -19,9 +21,10 @@ SampleBuffer Constant(float v, size_t n)
 
 std::vector<float> Tone(double hz, double rate, double seconds)
 {
+    const double pi = std::acos(-1.0);
     std::vector<float> s(static_cast<size_t>(rate * seconds));
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * hz * i / rate));
+        s[i] = static_cast<float>(0.5 * std::sin(2 * pi * hz * i / rate));
     return s;
 }
 
@@ -148,8 +151,9 @@ TEST(SoundOutput, MissingDeviceIsSilentAndSucceeds)
 {
     for (const char* driver : {"no-such-driver", "disk"}) {
         seam::Reset();
-        setenv("SDL_AUDIODRIVER", driver, 1);
-        setenv("SDL_DISKAUDIOFILE", "/nonexistent-dir/out.raw", 1);  // the disk device cannot open
+        SDL_setenv("SDL_AUDIODRIVER", driver, 1);
+        SDL_setenv("SDL_DISKAUDIOFILE", "/nonexistent-dir/out.raw",
+                   1);  // the disk device cannot open
         Init();
         Sound sound;
         sound.rate = 22050;
@@ -159,7 +163,7 @@ TEST(SoundOutput, MissingDeviceIsSilentAndSucceeds)
         SetChannelRate(channel, 10.5f);
         Shutdown();
     }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     seam::Reset();
 }
 

@@ -3,9 +3,17 @@
 # server, then played back. The replay must show the recorded game's last frame (which stays on
 # the screen through the game-over pause) pixel for pixel, end on the same score lines of the
 # title screen, and end by itself with status 0. Skips (status 77) without Xvfb.
+#   replay.sh PROBE GAME...                   records and plays back with the same game
+#   replay.sh PROBE RECORDER... -- PLAYER...  records with one (say, the Linux build) and plays
+#                                             back with the other (the Windows build under Wine)
 set -uo pipefail
-game=$1
-probe=$2
+probe=$1
+shift
+recorder=() player=()
+while [[ $# -gt 0 && $1 != -- ]]; do recorder+=("$1"); shift; done
+[[ $# -gt 0 ]] && shift
+player=("$@")
+[[ ${#player[@]} -gt 0 ]] || player=("${recorder[@]}")
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool: skipped"; exit 77; }
 work=$(mktemp -d)
 xvfb= game_pid=
@@ -20,9 +28,9 @@ screen() { "$probe" hash 0 0 640 480; }
 scores() { "$probe" hash 100 355 440 70 128 128 0; }  # the olive ink of the two score lines
 title() { "$probe" wait 42 250 16 16 111 "$1"; }       # the title panel's border
 
-"$game" --record "$work/session.lanepop" 2>"$work/err" &
+"${recorder[@]}" --record "$work/session.lanepop" 2>"$work/err" &
 game_pid=$!
-title 10 || fail "no title screen"
+title 20 || fail "no title screen"
 xdotool key space
 sleep 0.5
 for k in Up space Left space Down space Right space Up Up space Down space; do
@@ -41,7 +49,7 @@ wait $game_pid || fail "recording ended with status $?"
 [[ -s $work/session.lanepop ]] || fail "nothing recorded"
 
 start=$(date +%s)
-"$game" --replay "$work/session.lanepop" 2>"$work/err" &
+"${player[@]}" --replay "$work/session.lanepop" 2>"$work/err" &
 game_pid=$!
 seen_frame=no
 seen_scores=no
@@ -50,7 +58,7 @@ while kill -0 $game_pid 2>/dev/null; do
     # After the game's last frame, the title screen with the game's scores.
     [[ $seen_frame == yes && $(scores) == "$last_scores" ]] && seen_scores=yes
     sleep 0.05
-    (( $(date +%s) - start < 40 )) || fail "the replay did not end"
+    (( $(date +%s) - start < 60 )) || fail "the replay did not end"
 done
 wait $game_pid
 status=$?

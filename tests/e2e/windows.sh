@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# End-to-end: the Windows build under Wine. Its command line says what the Linux build says,
+# word for word and status for status; on an X server of 640 x 480 it fills the screen with the
+# title, keys through the X server start and play a game and end it, Escape on the title quits
+# with status 0, and without a sound device it plays silent after one line of ours. Skips
+# (status 77) without Xvfb or Wine.
+#   windows.sh LINUX_GAME PROBE WINE... GAME.exe
+set -uo pipefail
+linux=$1
+probe=$2
+shift 2
+windows=("$@")
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v wine >/dev/null ||
+    { echo "no Xvfb, xdotool or Wine: skipped"; exit 77; }
+work=$(mktemp -d)
+xvfb= game_pid=
+trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; cat "$work/err" 2>/dev/null; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || { echo "Xvfb did not start: skipped"; exit 77; }
+export DISPLAY=:$(cat "$work/display")
+# The command line: the same texts and statuses on both systems.
+for args in "--help" "--version" "-h" "--bogus" "--record" "--window extra" \
+    "--replay $work/missing.lanepop"; do
+    # shellcheck disable=SC2086  # the words of $args are the arguments
+    "$linux" $args >"$work/linux.out" 2>"$work/linux.err"
+    want=$?
+    # shellcheck disable=SC2086
+    "${windows[@]}" $args >"$work/windows.out" 2>"$work/windows.err"
+    got=$?
+    [[ $got -eq $want ]] || fail "lanepop $args: status $got on Windows, $want on Linux"
+    # Windows ends its lines with CR LF, and its words for a system error may differ; ours
+    # may not.
+    sed -i 's/\r$//; s/: No such file or directory$/: (the system'"'"'s reason)/' "$work"/*.out \
+        "$work"/*.err
+    cmp -s "$work/linux.out" "$work/windows.out" ||
+        fail "lanepop $args: standard output differs: $(diff "$work/linux.out" "$work/windows.out")"
+    cmp -s "$work/linux.err" "$work/windows.err" ||
+        fail "lanepop $args: standard error differs: $(diff "$work/linux.err" "$work/windows.err")"
+done
+
+title() { "$probe" wait 42 250 16 16 111 "$1"; }  # the title panel's border
+expect_pixel() {  # expect_pixel X Y R G B WHAT, waiting for up to three seconds
+    "$probe" wait "$1" "$2" "$3" "$4" "$5" 3 || fail "$6: ($1, $2) is $("$probe" pixel "$1" "$2")"
+}
+
+"${windows[@]}" 2>"$work/err" &
+game_pid=$!
+title 20 || fail "no title screen filling the screen"
+xdotool key space
+# Play: the lane cells at full brightness and the score 000000 in olive.
+expect_pixel 5 133 128 128 128 "a lane cell in play"
+expect_pixel 254 408 128 128 0 "the score's first zero"
+before=$("$probe" hash 0 96 640 256)
+for k in Up space Left Left space Down space; do
+    xdotool key "$k"
+    sleep 0.2
+done
+[[ $("$probe" hash 0 96 640 256) != "$before" ]] || fail "the lanes never changed in play"
+xdotool key Escape
+title 10 || fail "no title screen after the game"
+xdotool key Escape
+for _ in $(seq 100); do kill -0 $game_pid 2>/dev/null || break; sleep 0.05; done
+kill -0 $game_pid 2>/dev/null && fail "still running 5 s after Escape on the title"
+wait $game_pid
+status=$?
+[[ $status -eq 0 ]] || fail "exit status $status"
+[[ $(tr -d '\r' <"$work/err") == "lanepop: no sound device; playing without sound" ]] ||
+    fail "standard error: $(cat "$work/err")"
+echo "passed: the same command line as on Linux; title, a game and Escape under Wine"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs the Windows build's programs under Wine, in a scratch prefix of the build folder, with
+# nothing of Wine's own on standard error and no prompt for Wine's Mono or Gecko.
+#   wine.sh PREFIX PROGRAM.exe [ARGS...]  runs a program (CTest's emulator)
+#   wine.sh PREFIX --start                makes the prefix if needed and keeps a wineserver up
+#   wine.sh PREFIX --stop                 ends that wineserver
+#   wine.sh PREFIX --around COMMAND...     runs an end-to-end COMMAND whose programs use the
+#                                         prefix, on its X server, and ends the wineserver after
+# Wine's sound drivers are left out: the tests' machines have no sound card, and Wine's ALSA
+# driver would say so in ALSA's words; the game then finds no device, as Windows without one.
+# Wine takes an X server whose RandR it cannot use (Xvfb) for a screen of 1024 x 768; the
+# prefix has a desktop of 640 x 480 instead, the size of the end-to-end runs' X servers. Wine's
+# desktop lives on the X server of the program that opened it first: each end-to-end run has a
+# wineserver of its own, and the unit tests, which open no display, another prefix.
+set -euo pipefail
+export WINEPREFIX=$1 WINEDEBUG=-all WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d"
+shift
+
+make_prefix() {
+    [[ -f $WINEPREFIX/system.reg ]] && return 0
+    mkdir -p "$WINEPREFIX"
+    DISPLAY= wineboot --init >/dev/null 2>&1
+    for key in 'HKCU\Software\Wine\Explorer /v Desktop /d Default' \
+        'HKCU\Software\Wine\Explorer\Desktops /v Default /d 640x480'; do
+        # shellcheck disable=SC2086  # the words of $key are reg's arguments
+        DISPLAY= wine reg add $key /f >/dev/null 2>&1
+    done
+    wineserver --wait
+}
+
+case "${1:-}" in
+    --start)
+        make_prefix
+        wineserver --persistent
+        # Wine's services start with the first program and keep its standard streams open;
+        # started here, they keep no test's output pipe waiting for them.
+        DISPLAY= wine cmd.exe /c exit >/dev/null 2>&1 </dev/null
+        ;;
+    --stop) wineserver --kill 2>/dev/null || true ;;
+    --around)
+        shift
+        make_prefix
+        status=0
+        "$@" || status=$?
+        wineserver --kill 2>/dev/null || true
+        exit $status
+        ;;
+    *) exec wine "$@" ;;
+esac
