@@ -6,19 +6,23 @@
 #include "system.h"
 
 namespace {
-// Standard output and error through C's streams: the game has no other use for C++'s, which
-// would more than double the size of a program linked statically.
-Output To(std::FILE* stream)
+// Standard output through C's stream: the game has no other use for C++'s, which would more
+// than double the size of a program linked statically.
+bool ToStandardOutput(const std::string& text)
 {
-    return [stream](const std::string& text) {
-        return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
-               std::fflush(stream) == 0;
-    };
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+           std::fflush(stdout) == 0;
+}
+bool ToStandardError(const std::string& text)
+{
+    platform::WriteError(text);
+    return true;
 }
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
-    return platform::EndProcess(RunCommandLine(args, To(stdout), To(stderr), RunProgram));
+    return platform::EndProcess(
+        RunCommandLine(args, ToStandardOutput, ToStandardError, RunProgram));
 }

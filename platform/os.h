@@ -18,11 +18,13 @@ void Start();
 void Stop();
 
 // The program's command line in UTF-8, and its standard streams connected: on Windows, a game
-// started from a console writes its lines there, and one started from the desktop keeps them
-// for a message box. Called once by main.
+// started from a console writes its lines there, and one started from the desktop keeps what it
+// says on standard error for a message box. Called once by main.
 std::vector<std::string> Arguments(int argc, char** argv);
+// Writes on standard error; on Windows, started from the desktop, keeps it instead.
+void WriteError(const std::string& text);
 // The program ends with `status`: on Windows, started from the desktop, a failure shows what
-// the game wrote on standard error in a message box. Called once, right before the process ends.
+// the game had to say in a message box. Called once, right before the process ends.
 void Ending(int status);
 
 // The system's monotonic clock in milliseconds since it started, to a fraction of one.

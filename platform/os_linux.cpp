@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "os.h"
@@ -96,6 +97,12 @@ std::vector<std::string> Arguments(int argc, char** argv)
 }
 
 void Ending(int) {}
+
+void WriteError(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
 
 double MonotonicMs()
 {

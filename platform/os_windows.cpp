@@ -3,8 +3,6 @@
 // there is none), Ctrl+C and the console's close.
 #include <SDL.h>
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 // after windows.h, which they need
 #include <dxgi.h>
@@ -41,34 +39,15 @@ std::string Utf8(const wchar_t* wide)
     return utf8;
 }
 
-// Started from the desktop, there is no console to write to: what the game writes on standard
-// error goes to a temporary file instead, shown in a message box if the game ends in failure.
-HANDLE keptErrors = INVALID_HANDLE_VALUE;
+// Started from the desktop, there is no console to write to: what the game says on standard
+// error is kept instead, and shown in a message box if the game ends in failure.
+bool keepErrors = false;
+std::string keptErrors;
 
 bool HasStream(DWORD which)
 {
     const HANDLE h = GetStdHandle(which);
     return h && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
-}
-
-void KeepErrors()
-{
-    wchar_t dir[MAX_PATH + 1], path[MAX_PATH + 1];
-    if (!GetTempPathW(MAX_PATH + 1, dir) || !GetTempFileNameW(dir, L"lnp", 0, path)) return;
-    const HANDLE file = CreateFileW(
-        path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    HANDLE writer = INVALID_HANDLE_VALUE;
-    DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &writer, 0, FALSE,
-                    DUPLICATE_SAME_ACCESS);
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(writer), _O_WRONLY | _O_BINARY);
-    if (fd < 0 || !std::freopen("NUL", "w", stderr) || _dup2(fd, _fileno(stderr)) != 0) {
-        CloseHandle(file);
-        return;
-    }
-    std::setvbuf(stderr, nullptr, _IONBF, 0);
-    keptErrors = file;
 }
 
 // Being told to end: the console's handler runs on a thread of its own, so the lock keeps it
@@ -113,7 +92,7 @@ std::vector<std::string> Arguments(int, char**)
             if (!HasStream(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
             if (!HasStream(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
         } else if (!HasStream(STD_ERROR_HANDLE)) {
-            KeepErrors();
+            keepErrors = true;
         }
     }
     std::vector<std::string> args;
@@ -126,16 +105,19 @@ std::vector<std::string> Arguments(int, char**)
 
 void Ending(int status)
 {
-    if (keptErrors == INVALID_HANDLE_VALUE) return;
-    std::fflush(stderr);
-    std::string text;
-    char chunk[4096];
-    DWORD n = 0;
-    SetFilePointer(keptErrors, 0, nullptr, FILE_BEGIN);
-    while (text.size() < 16384 && ReadFile(keptErrors, chunk, sizeof chunk, &n, nullptr) && n > 0)
-        text.append(chunk, n);
-    if (status != 0 && !text.empty())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Lanepop", text.c_str(), nullptr);
+    if (status != 0 && !keptErrors.empty())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Lanepop", keptErrors.c_str(), nullptr);
+    keptErrors.clear();
+}
+
+void WriteError(const std::string& text)
+{
+    if (!keepErrors) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fflush(stderr);
+    } else if (keptErrors.size() < 16384) {
+        keptErrors += text;
+    }
 }
 
 double MonotonicMs()

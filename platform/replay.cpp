@@ -45,9 +45,8 @@ void StopRecording(const std::string& why)
     os::OnEnd(nullptr);
     os::ReleaseEnd();
     recorder.failed = true;
-    std::fprintf(stderr,
-                 "lanepop: cannot write the recording %s: %s; the game goes on unrecorded\n",
-                 recorder.path.c_str(), why.c_str());
+    os::WriteError("lanepop: cannot write the recording " + recorder.path + ": " + why +
+                   "; the game goes on unrecorded\n");
 }
 
 void Flush()
@@ -158,9 +157,8 @@ int32_t Play(Question q, int key)
         case Decoder::Step::kEnd:
             internal::EndProgram(0);
         case Decoder::Step::kUnfit:
-            std::fprintf(stderr,
-                         "lanepop: %s does not fit this game at byte %zu; the replay ends here\n",
-                         player.path.c_str(), offset);
+            os::WriteError("lanepop: " + player.path + " does not fit this game at byte " +
+                           std::to_string(offset) + "; the replay ends here\n");
             internal::EndProgram(1);
     }
     if (q == Question::kClock) Pace(answer);

@@ -77,7 +77,7 @@ Wanted WantedPath()
     if (!v || !*v) return Wanted::kAny;
     if (std::strcmp(v, "software") == 0) return Wanted::kSoftware;
     if (std::strcmp(v, "gpu") == 0) return Wanted::kGpu;
-    std::fprintf(stderr, "lanepop: LANEPOP_VIDEO is either software or gpu; choosing by itself\n");
+    os::WriteError("lanepop: LANEPOP_VIDEO is either software or gpu; choosing by itself\n");
     return Wanted::kAny;
 }
 
@@ -286,7 +286,7 @@ bool OpenDisplay(int width, int height)
     else if (ok)
         ok = OpenWindow();
     if (!ok) {
-        std::fprintf(stderr, "lanepop: cannot open %s\n", SDL_GetError());
+        os::WriteError(std::string("lanepop: cannot open ") + SDL_GetError() + "\n");
         CloseDisplay();
         return false;
     }

@@ -224,7 +224,7 @@ std::unique_ptr<Sound> DecodeWav(const unsigned char* bytes, size_t size)
 std::unique_ptr<Sound> LoadSound(const std::string& name, int)
 {
     if (audio.missing) {
-        std::fputs("lanepop: no sound device; playing without sound\n", stderr);
+        os::WriteError("lanepop: no sound device; playing without sound\n");
         audio.missing = false;
     }
     const AssetBytes file = FindAsset(name);

@@ -122,6 +122,11 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     return os::Arguments(argc, argv);
 }
 
+void WriteError(const std::string& text)
+{
+    os::WriteError(text);
+}
+
 int EndProcess(int status)
 {
     Shutdown();

@@ -13,6 +13,9 @@ namespace platform {
 // The command line's arguments in UTF-8, once the standard streams are connected (on Windows,
 // to the console the game was started from, if any). Called first by main.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
+// What the program has to say when something goes wrong, on standard error: on Windows, started
+// from the desktop, shown in a message box if the program ends in failure.
+void WriteError(const std::string& text);
 // Ends the platform's part of the process (Shutdown) and gives the status to exit with: a
 // recording that could not be written turns success into failure. Called last by main; the
 // platform calls it too where it ends the program itself.

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # End-to-end: the Windows build under Wine. Its command line says what the Linux build says,
-# word for word and status for status; on an X server of 640 x 480 it fills the screen with the
-# title, keys through the X server start and play a game and end it, Escape on the title quits
-# with status 0, and without a sound device it plays silent after one line of ours. Skips
-# (status 77) without Xvfb or Wine.
-#   windows.sh LINUX_GAME PROBE WINE... GAME.exe
+# word for word and status for status, also to the console it was started from; started from
+# the desktop, a failure shows its line in a message box. On an X server of 640 x 480 it fills
+# the screen with the title, keys through the X server start and play a game and end it, Escape
+# on the title quits with status 0, and without a sound device it plays silent after one line
+# of ours. Skips (status 77) without Xvfb or Wine.
+#   windows.sh LINUX_GAME PROBE DESKTOP.exe WINE... GAME.exe
 set -uo pipefail
 linux=$1
 probe=$2
-shift 2
+desktop=$3
+shift 3
 windows=("$@")
+wine=("${windows[@]:0:$#-1}")
+exe=${windows[-1]}
+winexe="Z:${exe//\//\\}"  # Wine's drive Z: is the root of the file system
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v wine >/dev/null ||
     { echo "no Xvfb, xdotool or Wine: skipped"; exit 77; }
 work=$(mktemp -d)
@@ -41,6 +46,21 @@ for args in "--help" "--version" "-h" "--bogus" "--record" "--window extra" \
     cmp -s "$work/linux.err" "$work/windows.err" ||
         fail "lanepop $args: standard error differs: $(diff "$work/linux.err" "$work/windows.err")"
 done
+
+# Started from a console, the version reaches it.
+out=$("${wine[@]}" cmd /c "$winexe" --version 2>&1 </dev/null | tr -d '\r')
+[[ $out == "$("$linux" --version)" ]] || fail "from a console, --version gave: $out"
+
+# Started from the desktop, a recording that cannot be played is a message box to read.
+"${wine[@]}" "$desktop" "$winexe" --replay 'Z:\missing.lanepop' &
+game_pid=$!
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Lanepop$' 2>/dev/null | head -1)
+[[ -n $box ]] || fail "no message box from the desktop"
+kill -0 $game_pid 2>/dev/null || fail "the game ended before its message box was read"
+xdotool key --window "$box" Return
+wait $game_pid
+status=$?
+[[ $status -eq 1 ]] || fail "from the desktop, the status was $status"
 
 title() { "$probe" wait 42 250 16 16 111 "$1"; }  # the title panel's border
 expect_pixel() {  # expect_pixel X Y R G B WHAT, waiting for up to three seconds
