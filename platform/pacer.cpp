@@ -3,6 +3,7 @@
 #include "pacer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -20,6 +21,10 @@ constexpr double kMarginGrowth = 1.25;
 constexpr double kSafetyMs = 1.0;
 constexpr double kShortestMarginMs = 1.5;
 constexpr double kShortestSleepMs = 2.0;
+
+// A frame that took longer than this was a stall (the game-over pause, a screen change), not a
+// slow machine: it teaches nothing and starts a new schedule.
+constexpr double kStallMs = 100.0;
 
 // A missed blank adds a millisecond of room, up to six, given back over ten seconds.
 constexpr double kMissPadMs = 1.0;
@@ -79,11 +84,11 @@ double FramePacer::Shown(double ready, double shown, bool hidden)
 {
     const bool blankPaces = trustBlank_ && !hidden;
     const double period = blankPaces ? blankPeriod_ : kFramePeriodMs;
-    // A frame that took longer than a whole period was a stall (the game-over pause, a
-    // screen change): nothing to learn from, and no blank was missed for want of margin.
+    // A slow frame (a slow machine) widens the margin as far as it goes; a stall teaches
+    // nothing, and no blank was missed for want of margin.
     const double need = started_ ? (blankPaces ? ready : shown) - start_ : 0;
-    const bool stall = need > period;
-    if (started_ && !stall) Learn(need);
+    const bool stall = need > kStallMs;
+    if (started_ && !stall) Learn(std::min(need, period));
     if (blankPaces && lastShown_ >= 0 && !stall) JudgeBlank(shown - lastShown_);
     checkFrame_ = false;
     probeDue_ = false;
@@ -101,10 +106,14 @@ double FramePacer::Shown(double ready, double shown, bool hidden)
         }
     } else {
         lastShown_ = -1;
-        // Late (or the clock went back): a new schedule from now, without rushing to catch up.
-        if (shown > due_ || due_ - shown > period) due_ = shown;
-        due_ += period;
-        wakeAt = due_ - Margin(period);
+        // Late, the schedule stays: the next frame is due at its next point after this show,
+        // without rushing to catch up the ones missed. After a stall (or a clock that went
+        // back), a new schedule from now.
+        if (!started_ || stall || due_ - shown > period) due_ = shown;
+        due_ += period * (std::floor(std::max(0.0, shown - due_) / period) + 1);
+        // A frame that took longer than a period (a machine too slow for 60 frames a second)
+        // is followed by the next at once: no wait of ours slows such a machine further.
+        wakeAt = need > period && !stall ? shown : due_ - Margin(period);
         if (canTrust_ && !trustBlank_ && !hidden && ++sinceProbe_ >= kProbeEvery) {
             sinceProbe_ = 0;
             probeDue_ = true;

@@ -16,7 +16,9 @@ constexpr double kFramePeriodMs = 1000.0 / 60.0;
 // Where presentation waits for a vertical blank at about 60 Hz, the blank is the schedule: the
 // wait ends the margin before the next blank, and no cap of ours competes with it (a 60.05 Hz
 // monitor would otherwise show a frame twice now and then). Elsewhere (no vertical blank, a
-// faster display, a minimised or hidden window) we keep a schedule of 60 frames a second.
+// faster display, a minimised or hidden window) we keep a schedule of 60 frames a second. A
+// late frame keeps that schedule; a machine too slow for it draws as fast as it can; only a
+// stall (the game-over pause, a screen change) starts a new schedule.
 //
 // Trust in the blank is checked: now and then one frame is handed over early, and a present
 // that then returns before the blank could have come did not wait. After trust is lost, the

@@ -58,8 +58,8 @@ std::unique_ptr<Image> CopyCanvas();
 
 // Shows the frame at once (where the display waits for its vertical blank, at the next one),
 // then waits until shortly before the next frame is due, so that the keys the game reads next
-// are as fresh as they can be. Never more than 60 frames a second; with the manual clock of the
-// tests it never waits.
+// are as fresh as they can be. No more than 60 frames a second over time (a frame after a late
+// one may come sooner, to keep the schedule); with the manual clock of the tests it never waits.
 void Present();
 void ClearScreen();
 

@@ -106,26 +106,52 @@ TEST(FramePacer, ASlowFrameWidensTheMarginUntilItIsForgotten)
     EXPECT_NEAR(run.pacer.Margin(kPeriod), kPeriod - 2.0, 1e-6);
 }
 
-TEST(FramePacer, ALateFrameStartsANewScheduleWithoutRushing)
+TEST(FramePacer, ALateFrameKeepsTheScheduleAndOnlyAStallStartsANewOne)
 {
     Session run(FramePacer(false, 0));
     run.Frames(100, 1.0);
     const double margin = run.pacer.Margin(kPeriod);
-    // Late by a few milliseconds (a busy machine), and by five seconds (the game-over pause):
-    // the wait after it is whole, the frames after it come a period apart, and only the
-    // slow frame, not the stall, widens the margin.
-    for (const double late : {4.0, 5000.0}) {
-        run.Frame(run.pacer.Margin(kPeriod) + late);
-        const size_t lateFrame = run.shown.size() - 1;
-        EXPECT_GT(run.shown[lateFrame] - run.shown[lateFrame - 1], kPeriod + late - 1) << late;
-        EXPECT_NEAR(run.gaps[lateFrame], kPeriod - run.pacer.Margin(kPeriod), 1e-6) << late;
-        run.Frames(5, 1.0);
-        for (size_t i = lateFrame + 2; i < run.shown.size(); ++i)
-            EXPECT_NEAR(run.Interval(i), kPeriod, 1e-6) << late;
-    }
-    EXPECT_GT(run.pacer.Margin(kPeriod), margin + 4);
+    // Late by a few milliseconds (a busy machine): the next frame is due where it was, and
+    // the slow frame widens the margin. Late by five seconds (the game-over pause): a new
+    // schedule, the wait after it whole, and nothing learned.
+    run.Frame(margin + 4.0);
+    size_t late = run.shown.size() - 1;
+    const double widened = run.pacer.Margin(kPeriod);
+    EXPECT_GT(widened, margin + 4);
+    run.Frames(5, 1.0);
+    // The next frame is shown by its time on the old schedule, however much earlier the
+    // widened margin has it start.
+    EXPECT_NEAR(run.shown[late + 1] - run.shown[late - 1], 2 * kPeriod - (widened - margin), 1e-6);
+    for (size_t i = late + 2; i < run.shown.size(); ++i)
+        EXPECT_NEAR(run.Interval(i), kPeriod, 1e-6);
+    run.Frame(widened + 5000.0);
+    late = run.shown.size() - 1;
+    EXPECT_NEAR(run.gaps[late], kPeriod - widened, 1e-6);
+    run.Frames(5, 1.0);
+    for (size_t i = late + 2; i < run.shown.size(); ++i)
+        EXPECT_NEAR(run.Interval(i), kPeriod, 1e-6);
+    EXPECT_NEAR(run.pacer.Margin(kPeriod), widened, 1e-9);
     run.Frames(200, 1.0);
     EXPECT_NEAR(run.pacer.Margin(kPeriod), margin, 1e-9);
+}
+
+// A machine too slow for the drawing: frames that need about a period or more (and a fifth of
+// a millisecond to reach the screen) come as often as they can be drawn, up to 60 a second,
+// never slowed further by waits of ours.
+TEST(FramePacer, SlowFramesComeAsFastAsTheyCanBeDrawn)
+{
+    const struct
+    {
+        double work, framesPerSecond;
+    } cases[] = {{16.0, 60.0}, {16.5, 1000.0 / 16.7}, {20.0, 1000.0 / 20.2}};
+    for (const auto& c : cases) {
+        Session run(FramePacer(false, 0));
+        run.Frames(60, c.work);
+        const size_t settled = run.shown.size();
+        run.Frames(120, c.work);
+        const double seconds = (run.shown.back() - run.shown[settled - 1]) / 1000.0;
+        EXPECT_NEAR(120 / seconds, c.framesPerSecond, 0.2) << c.work << " ms a frame";
+    }
 }
 
 TEST(FramePacer, ATrustedBlankIsTheScheduleWithNoCapOfOurs)
