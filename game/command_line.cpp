@@ -36,7 +36,8 @@ const char* const kUsage =
     "Exit status: 0 after quitting from the title screen, closing the window or the end of\n"
     "a replay; 1 when no display can be opened, a recording cannot be played or this text\n"
     "cannot be written; 2 for an unknown option or a recording's FILE that exists already or\n"
-    "cannot be made.\n";
+    "cannot be made; 3 when the game was played but its recording could not be written to\n"
+    "the end (a full disk).\n";
 
 // Prints a text that is all the program has to say; one that cannot be written (a full disk,
 // a closed pipe) is a failure, not a success.

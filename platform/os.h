@@ -43,6 +43,7 @@ bool WriteAll(File file, const uint8_t* bytes, size_t count, int* error);
 // Closes the file; false when the system reports that what was written did not reach it.
 bool Close(File file, int* error);
 std::FILE* OpenToRead(const std::string& path);
+void Remove(const std::string& path);
 std::string ErrorText(int error);
 
 // Being told to end: Ctrl+C, a polite kill, the console closed, the display lost. `finish`

@@ -157,6 +157,11 @@ std::FILE* OpenToRead(const std::string& path)
     return std::fopen(path.c_str(), "rbe");
 }
 
+void Remove(const std::string& path)
+{
+    unlink(path.c_str());
+}
+
 std::string ErrorText(int error)
 {
     return std::strerror(error);

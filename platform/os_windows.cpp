@@ -185,6 +185,11 @@ std::FILE* OpenToRead(const std::string& path)
     return _wfopen(Wide(path).c_str(), L"rb");
 }
 
+void Remove(const std::string& path)
+{
+    DeleteFileW(Wide(path).c_str());
+}
+
 std::string ErrorText(int error)
 {
     wchar_t* text = nullptr;

@@ -188,9 +188,12 @@ bool ReadFile(const std::string& path, const std::string& gameVersion, std::vect
     for (size_t n; ok && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) {
         ok = bytes->size() + n <= recording::kLargestFile;
         if (ok) bytes->insert(bytes->end(), chunk, chunk + n);
+        if (!ok) *error = TooLarge(path);
     }
-    if (bytes->size() >= recording::kLargestFile) *error = TooLarge(path);
-    if (std::ferror(f)) *error = "cannot read " + path + ": " + std::strerror(errno);
+    if (std::ferror(f)) {
+        *error = "cannot read " + path + ": " + std::strerror(errno);
+        ok = false;
+    }
     std::fclose(f);
     return ok;
 }
@@ -211,9 +214,11 @@ bool RecordTo(const std::string& path, const std::string& gameVersion, std::stri
     const int32_t start = internal::LiveMillisecs(0);
     const std::vector<uint8_t> header = recording::Header(gameVersion, start);
     if (!os::WriteAll(file, header.data(), header.size(), &why)) {
+        // A full disk: the file just made holds nothing worth keeping.
         *error = "cannot record to " + path + ": " + os::ErrorText(why);
         int ignored = 0;
         os::Close(file, &ignored);
+        os::Remove(path);
         return false;
     }
     recorder.file = file;

@@ -1,6 +1,8 @@
 // Tests: recording a session to a file and playing it back: the same frames, bit for bit; the
 // watcher's keys; and files cut short, damaged or of another kind.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -218,14 +220,22 @@ TEST(Recording, TheWatchersEscapeEndsAtOncePHoldsTheClockF11ChangesNothing)
     ASSERT_EQ(recorded.status, 0);
     ASSERT_GT(recorded.frames.size(), 60u);
 
-    Outcome watched = RunWith([&] { return Replay(path); },
-                              [&](int n) {
-                                  if (n == 50) seam::ScriptPress(seam::Clock(), kKeyEscape);
-                              });
-    EXPECT_EQ(watched.status, 0);
-    EXPECT_LE(watched.frames.size(), 51u) << "Escape ends the replay at once";
-    for (size_t i = 0; i < watched.frames.size(); ++i)
-        EXPECT_EQ(watched.frames[i], recorded.frames[i]);
+    // Also on a machine up for more than 24.9 days, whose clock is past the signed range.
+    Outcome watched;
+    for (const int32_t uptime : {1000, INT32_MIN + 1000}) {
+        watched = RunWith(
+            [&] {
+                seam::SetClock(uptime);
+                return Replay(path);
+            },
+            [&](int n) {
+                if (n == 50) seam::ScriptPress(seam::Clock(), kKeyEscape);
+            });
+        EXPECT_EQ(watched.status, 0);
+        EXPECT_LE(watched.frames.size(), 51u) << "Escape ends the replay at once, " << uptime;
+        for (size_t i = 0; i < watched.frames.size(); ++i)
+            EXPECT_EQ(watched.frames[i], recorded.frames[i]);
+    }
 
     // Watched straight through, and again with a pause of two seconds and F11 twice on the way:
     // the same frames, two seconds later.
@@ -250,6 +260,29 @@ TEST(Recording, TheWatchersEscapeEndsAtOncePHoldsTheClockF11ChangesNothing)
     EXPECT_EQ(plain.frames, recorded.frames);
     EXPECT_EQ(switches, 2);
     EXPECT_NEAR(ClockDiff(pausedEnd, plainEnd), 2000, 20);
+}
+
+TEST(Recording, AReplayWhoseClockStandsStillWaitsRatherThanSpins)
+{
+    // A file no session writes: 2^28 - 1 answers as expected before its first record. The
+    // game's loop asks the clock and waits a millisecond until it moves; played back, the
+    // recorded clock never moves, so each wait must sleep, not return at once.
+    const std::string path = TempPath("still.lanepop");
+    ShortRecording(path);
+    std::vector<uint8_t> still = Bytes(path);
+    still.resize(kHeaderSize);
+    for (uint8_t b : {0xff, 0xff, 0xff, 0x7f, 0x04}) still.push_back(b);
+    Write(path, still);
+    seam::Reset();
+    seam::UseHeadless();
+    seam::UseManualClock(1000);
+    ASSERT_TRUE(Replay(path));
+    for (int i = 0; i < 1000; ++i) {
+        Millisecs();
+        Delay(1);
+    }
+    EXPECT_GE(ClockDiff(seam::Clock(), 1000), 999);
+    seam::Reset();
 }
 
 TEST(Recording, AFileCutAnywherePlaysUpToItsEndOrIsRefused)
@@ -310,6 +343,17 @@ TEST(Recording, FilesOfAnotherKindOrDamagedAreRefusedWithTheirLine)
         {stream({0, 0x0f}), "at byte 19: an answer of no known kind"},
         {stream({0, 0x07, 0}), "at byte 21: more after the end of the session"},
         {stream(std::vector<uint8_t>(11, 0xff)), "at byte 19: a number too long to be one"},
+        // Counts no session could produce: more unchanged answers in a row than two weeks of
+        // a paused game asks, up to all that 32 bits hold.
+        {stream({0x81, 0x80, 0x80, 0x80, 0x01, 0x04}),
+         "at byte 19: more questions in a row than a session asks"},
+        {stream({0xff, 0xff, 0xff, 0xff, 0x0f, 0x04}),
+         "at byte 19: more questions in a row than a session asks"},
+        // Larger than any recording: refused before a byte past the limit is kept; and a file
+        // of another kind is refused by its header, before the rest is read.
+        {stream(std::vector<uint8_t>(64u << 20, 0)),
+         "is larger than any recording (64 MB, about three days of play)"},
+        {std::vector<uint8_t>(65u << 20, 0), "is not a Lanepop recording"},
     };
     for (const auto& c : cases) {
         Write(path, c.file);
@@ -328,3 +372,45 @@ TEST(Recording, FilesOfAnotherKindOrDamagedAreRefusedWithTheirLine)
               "lanepop: " + path + " does not fit this game at byte 19; the replay ends here\n");
     EXPECT_TRUE(run.frames.empty());
 }
+
+#ifndef _WIN32
+#include <sys/wait.h>
+
+namespace {
+// Records a little, then is sent Ctrl+C and a polite kill at once.
+[[noreturn]] void RecordThenTwoSignals(const std::string& path)
+{
+    seam::UseHeadless();
+    seam::UseManualClock(1000);
+    if (!Record(path)) std::exit(3);
+    for (int i = 0; i < 100; ++i) {
+        seam::AdvanceClock(16);
+        Millisecs();
+        KeyHit(kKeySpace);
+    }
+    sigset_t both;
+    sigemptyset(&both);
+    sigaddset(&both, SIGINT);
+    sigaddset(&both, SIGTERM);
+    sigprocmask(SIG_BLOCK, &both, nullptr);
+    raise(SIGTERM);
+    raise(SIGINT);
+    sigprocmask(SIG_UNBLOCK, &both, nullptr);
+    std::exit(4);
+}
+bool EndedBySignal(int status)
+{
+    return WIFSIGNALED(status) && (WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGTERM);
+}
+}  // namespace
+
+// The file is finished once, and plays. (On Windows the console's handler ends the process
+// itself, holding the lock that finishing takes: a second event waits on it and never writes.)
+TEST(Recording, TwoSignalsInARowLeaveAFileThatPlays)
+{
+    const std::string path = TempPath("signalled.lanepop");
+    EXPECT_EXIT(RecordThenTwoSignals(path), EndedBySignal, "");
+    std::string error;
+    EXPECT_TRUE(ReplayFrom(path, "1.0.0", &error)) << error;
+}
+#endif
