@@ -4,7 +4,8 @@
 # the canvas must reach the screen without GL; forced onto the GPU path it must still show
 # (through a software GL). With --window: a 1280 x 960 window showing the title, F11 and
 # Alt+Enter switching, the close button ending it with status 0, and the same place for the
-# window of the GPU path. Skips (status 77) when no X server can be started here.
+# window of the GPU path; a paused replay keeps its frame through F11. Skips (status 77) when no
+# X server can be started here.
 set -uo pipefail
 game=$1
 probe=$2
@@ -108,4 +109,22 @@ window=$(xdotool search --name '^Lanepop$' | head -1)
 expect_geometry "$window" "320 60 1280 960" "window mode through the GPU path"
 key Escape
 wait_exit $game_pid 2 || fail "window mode through the GPU path exited with status $?"
-echo "passed: exited ${exited_ms} ms after Escape; the GPU path and window mode work too"
+# A replay paused: its frame stays on the screen when the display switches to a window of
+# another size and back, though the window's surface is made anew.
+"$game" --record "$work/title.lanepop" &
+game_pid=$!
+expect_pixel 42 250 16 16 111 "the title, recorded"
+sleep 3
+key Escape
+wait_exit $game_pid 2 || fail "the recording exited with status $?"
+"$game" --replay "$work/title.lanepop" &
+game_pid=$!
+expect_pixel 42 250 16 16 111 "the title, replayed"
+key p
+key F11
+expect_pixel 42 250 16 16 111 "the paused replay in a window"
+key F11
+expect_pixel 42 250 16 16 111 "the paused replay back in full screen"
+key Escape
+wait_exit $game_pid 2 || fail "the replay exited with status $?"
+echo "passed: exited ${exited_ms} ms after Escape; the GPU path, window mode and a paused replay work too"
