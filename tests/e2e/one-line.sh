@@ -4,6 +4,7 @@
 # - started with no display at all: status 1 within a second;
 # - started with a display that nobody answers, and no runtime folder (where libwayland would
 #   complain first): status 1 within a second, naming the display;
+# - Wayland asked for where only an X server answers: status 1, naming Wayland;
 # - no sound server and no sound card: the game plays silent, and quits with status 0;
 # - the X server goes away under it: status 1 within a second.
 # The last two need Xvfb; without it they are skipped (status 77 if nothing else failed).
@@ -47,6 +48,10 @@ for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || { echo "Xvfb did not start: the rest skipped"; exit 77; }
 export DISPLAY=:$(cat "$work/display")
 unset SDL_VIDEODRIVER
+
+# Wayland asked for by name where only an X server answers: the line names what was tried.
+run_alone "Wayland asked for" 1 -u WAYLAND_DISPLAY SDL_VIDEODRIVER=wayland XDG_RUNTIME_DIR="$work"
+expect_one_line "Wayland asked for" '^lanepop: cannot open the display wayland-0: no Wayland compositor'
 wait_for_window() {
     timeout 10 xdotool search --sync --onlyvisible --name '^Lanepop$' >/dev/null 2>&1 ||
         fail "$1: no window within 10 s"
