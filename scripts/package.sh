@@ -22,9 +22,12 @@ if [[ -z $name || -z $mail ]]; then
     echo "make package: set DEBFULLNAME and DEBEMAIL (or git's user.name and user.email) to the package maintainer's name and address" >&2
     exit 1
 fi
-# They go into the package's control file: one line each, no characters that would end a field.
-if [[ $name$mail =~ [[:cntrl:]\<\>] || ! $mail =~ ^[^[:space:]@]+@[^[:space:]@]+$ ]]; then
-    echo "make package: DEBFULLNAME and DEBEMAIL must be one line of name and a plain address" >&2
+# They go into the package's control file as one contact: one line each, nothing that would end
+# the field or start a second contact (a comma) or a quoted name, a name that is not blank, and
+# a plain local@domain address.
+if [[ $name$mail =~ [[:cntrl:]\<\>\",] || ! $name =~ [^[:space:]] ||
+      ! $mail =~ ^[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*$ ]]; then
+    echo "make package: DEBFULLNAME and DEBEMAIL must be one line of name (no commas or quotes) and a plain address" >&2
     exit 1
 fi
 maintainer="$name <$mail>"
@@ -53,5 +56,8 @@ if ! (cd "$src" && DEB_BUILD_OPTIONS="parallel=$(nproc 2>/dev/null || echo 2) ${
     echo "make package: dpkg-buildpackage failed; the whole log is $work/build.log" >&2
     exit 1
 fi
-mv "$work"/lanepop_*.deb "$work"/lanepop-dbgsym_*.*deb "$build"/ 2>/dev/null || mv "$work"/lanepop_*.deb "$build"/
+# The game's package, and its debug symbols' where the build options made one.
+for built in "$work"/lanepop_*.deb "$work"/lanepop-dbgsym_*.*deb; do
+    [[ -e $built ]] && mv "$built" "$build"/
+done
 ls "$build"/lanepop_*.deb

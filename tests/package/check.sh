@@ -13,6 +13,24 @@ fail() { echo "FAIL: $*"; exit 1; }
 rm -rf "$scratch"
 mkdir -p "$scratch"
 
+# Identities that would make a malformed or second contact in the control file are refused before
+# anything is built: a comma, a quoted name, a blank name, an address that is not plain.
+while IFS='|' read -r name mail; do
+    if DEBFULLNAME=$name DEBEMAIL=$mail "$top/scripts/package.sh" "$scratch" >/dev/null 2>&1; then
+        fail "the identity '$name' '$mail' was taken"
+    fi
+done <<'TABLE'
+Doe, Jane|jane@example.org
+"Jane Doe"|jane@example.org
+   |jane@example.org
+|Jane <jane@example.org>, Joe <joe@example.org>
+Jane Doe|jane@example.org, joe@example.org
+Jane Doe|jane doe@example.org
+Jane Doe|<jane@example.org>
+Jane Doe|jane@example.org>
+TABLE
+[[ -z $(ls "$scratch") ]] || fail "a refused identity left something built"
+
 # The test's own maintainer. Its address is on no real host, and lintian says so, of the
 # Maintainer field and of the changelog: those complaints, about this address only, are expected.
 export DEBFULLNAME="Lanepop package test" DEBEMAIL="package-test@localhost"
@@ -36,8 +54,14 @@ done
 outside=$(cd "$root" && find . -type f ! -path './usr/*')
 [[ -z $outside ]] || fail "files outside /usr: $outside"
 
-hardening=$(hardening-check "$root/usr/games/lanepop")
-! grep -q ': no' <<<"$hardening" || fail "hardening-check: $hardening"
+# Control-flow protection is built into our code, but the program is not marked as protected:
+# Debian 12's C library startup files are not, and the mark is the linker's to give. Nothing
+# else may be missing.
+hardening=$(hardening-check "$root/usr/games/lanepop" || true)
+! grep -v 'Control flow integrity' <<<"$hardening" | grep -q ': no' ||
+    fail "hardening-check: $hardening"
+readelf -n "$root/usr/games/lanepop" | grep -qE 'x86 feature: .*IBT' &&
+    fail "the program claims a control-flow protection its startup code lacks"
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.lanepop.Lanepop.metainfo.xml" \
     >"$scratch/appstream.txt" 2>&1 || fail "appstreamcli: $(cat "$scratch/appstream.txt")"
 ! grep -qE '^[EW]: ' "$scratch/appstream.txt" || fail "appstreamcli: $(cat "$scratch/appstream.txt")"
