@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: run test bench fuzz fuzz-build package deps configure windows windows-configure \
-	windows-test
+	windows-test windows-package
 
 deps:
 	@scripts/install-deps.sh
@@ -47,6 +47,10 @@ windows-configure: configure
 
 windows: windows-configure
 	@cmake --build $(WINBUILD) -j $(JOBS) --target lanepop
+
+# What Windows players download: lanepop-VERSION-windows-x64.zip and lanepop-VERSION-setup.exe.
+windows-package: windows-configure
+	@cmake --build $(WINBUILD) -j $(JOBS) --target windows-package
 
 # The unit suite under Wine, and the end-to-end runs against the Linux build, with one
 # wineserver kept up for all of them.

@@ -11,8 +11,9 @@ x_server=(xvfb xdotool x11-utils)
 fuzz=(clang libclang-rt-dev)
 package=(dpkg-dev debhelper)
 # The Windows build: MinGW-w64 with zlib, Meson and Ninja for the libraries of third_party/,
-# GoogleTest's sources, and Wine to run what it builds.
-windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev meson ninja-build googletest wine wine64)
+# GoogleTest's sources, Wine to run what it builds, NSIS and zip to pack it.
+windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev meson ninja-build googletest wine wine64
+         nsis zip unzip)
 for group in "$@"; do
     case "$group" in
         # The tests, and what they run: an X server and Mesa's software GL (which the end-to-end
