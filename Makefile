@@ -20,9 +20,13 @@ run: configure
 
 # Every test, then the same suite once more built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the end-to-end runs and the package, which drive the plain build,
-# only once).
+# only once), then the Windows build's under Wine, then a short fuzzing.
 test:
-	@scripts/install-deps.sh test
+	@scripts/install-deps.sh test windows
+	@# The Windows build's libraries, built meanwhile at a lower priority, in the idle moments of
+	@# the tests that wait on a clock or an X server; the Windows stage waits for them.
+	@mkdir -p $(WINBUILD)/third_party
+	@(nice scripts/windows-deps.sh $(WINBUILD) >$(WINBUILD)/third_party/build.log 2>&1 &)
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DLANEPOP_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -5,13 +5,13 @@
 # LANEPOP_VIDEO passes through, to measure either way of showing the canvas.
 #   bench/measure-latency.sh build/lanepop build/bench/latency_probe [WIDTHxHEIGHT] [PRESSES]
 set -euo pipefail
-game=$1
+read -ra game <<<"$1"  # a program, or a command such as the Windows build under Wine
 probe=$2
 size=${3:-640x480}
 presses=${4:-200}
 . "$(dirname "$0")/xvfb.sh"
 
-"$game" &
+"${game[@]}" &
 pid=$!
 echo "screen ${size}, LANEPOP_VIDEO=${LANEPOP_VIDEO:-(unset)}"
 "$probe" frames 10

@@ -3,8 +3,10 @@
 # screen, CPU share of one core while it idles on the title for ten seconds, peak memory, and
 # whether any GL library was loaded.
 #   bench/measure-process.sh build/lanepop build/tests/xprobe [WIDTHxHEIGHT]   (640x480 if not given)
+#   bench/measure-process.sh "tests/windows/wine.sh build-windows/wine-e2e build-windows/lanepop.exe" ...
+# Under Wine the figures are the game's process alone; Wine's server works for it besides.
 set -euo pipefail
-game=$1
+read -ra game <<<"$1"  # a program, or a command such as the Windows build under Wine
 probe=$2
 size=${3:-640x480}
 width=${size%x*}
@@ -20,7 +22,7 @@ read -r px py < <(awk -v w="$width" -v h="$height" 'BEGIN {
     printf "%d %d\n", int((w - 640 * s) / 2) + int(42.5 * s), int((h - 480 * s) / 2) + int(250.5 * s) }')
 
 start=$(date +%s%N)
-"$game" &
+"${game[@]}" &
 pid=$!
 "$probe" wait "$px" "$py" 16 16 111 10 || { echo "no frame within 10 s"; exit 1; }
 first_ms=$(( ($(date +%s%N) - start) / 1000000 ))

@@ -10,6 +10,10 @@ work=$(cd "$1/third_party" && pwd)
 prefix=$work/prefix
 toolchain=$top/cmake/mingw-w64-x86_64.cmake
 jobs=$(nproc 2>/dev/null || echo 2)
+# One build at a time per folder: `make test` starts one early, in the background, and the
+# Windows build's own then waits for it and finds the work done.
+exec 9>"$work/lock"
+flock 9
 
 # The archives are what third_party/README.md lists, byte for byte.
 (cd "$top/third_party" && sha256sum --quiet --strict -c SHA256SUMS) || {

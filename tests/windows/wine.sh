@@ -46,5 +46,8 @@ case "${1:-}" in
         wineserver --kill 2>/dev/null || true
         exit $status
         ;;
-    *) exec wine "$@" ;;
+    *)
+        make_prefix
+        exec wine "$@"
+        ;;
 esac
