@@ -184,12 +184,14 @@ bool ReadFile(const std::string& path, const std::string& gameVersion, std::vect
     bytes->resize(recording::kLongestHeader);
     bytes->resize(std::fread(bytes->data(), 1, bytes->size(), f));
     bool ok = !std::ferror(f) && recording::CheckHeader(*bytes, path, gameVersion, error) > 0;
-    // A file whose size is known (not a device or a pipe) is read into room of that size.
+    // A file whose size is known (not a device or a pipe) is refused or read into room of that
+    // size at once.
     const long here = std::ftell(f);
     if (ok && here >= 0 && std::fseek(f, 0, SEEK_END) == 0) {
         const long size = std::ftell(f);
-        if (size > 0 && static_cast<size_t>(size) <= recording::kLargestFile)
-            bytes->reserve(static_cast<size_t>(size));
+        ok = size < 0 || static_cast<size_t>(size) <= recording::kLargestFile;
+        if (!ok) *error = TooLarge(path);
+        if (ok && size > 0) bytes->reserve(static_cast<size_t>(size));
         std::fseek(f, here, SEEK_SET);
     }
     uint8_t chunk[65536];
