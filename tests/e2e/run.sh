@@ -21,7 +21,7 @@ for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
 export SDL_AUDIODRIVER=dummy
 
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*"; tail -5 "$work/xvfb.log" 2>/dev/null; exit 1; }
 # The canvas is shown at twice its size on 1920 x 1080, centred: 320 across and 60 down. So it
 # is in the 1280 x 960 window of window mode, which is centred too.
 pixel() { "$probe" pixel $((320 + 2 * $1)) $((60 + 2 * $2)); }
@@ -80,13 +80,6 @@ status=$?
 [[ $status -eq 0 ]] || fail "exit status $status"
 exited_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 
-LANEPOP_VIDEO=gpu "$game" &
-game_pid=$!
-expect_pixel 42 250 16 16 111 "title panel through the GPU path"
-gl_mapped $game_pid || fail "LANEPOP_VIDEO=gpu did not take the GPU path"
-key Escape
-wait_exit $game_pid 2 || fail "the GPU path exited with status $?"
-
 "$game" --window &
 game_pid=$!
 expect_pixel 42 250 16 16 111 "title panel in window mode"
@@ -101,14 +94,6 @@ expect_geometry "$window" "320 60 1280 960" "Alt+Enter back to the window"
 wait_exit $game_pid 2
 status=$?
 [[ $status -eq 0 ]] || fail "closing the window gave status $status"
-# The GPU path makes its window anew for GL; the window keeps its centred place all the same.
-LANEPOP_VIDEO=gpu "$game" --window &
-game_pid=$!
-expect_pixel 42 250 16 16 111 "title panel in window mode through the GPU path"
-window=$(xdotool search --name '^Lanepop$' | head -1)
-expect_geometry "$window" "320 60 1280 960" "window mode through the GPU path"
-key Escape
-wait_exit $game_pid 2 || fail "window mode through the GPU path exited with status $?"
 # A replay paused: its frame stays on the screen when the display switches to a window of
 # another size and back, though the window's surface is made anew.
 "$game" --record "$work/title.lanepop" &
@@ -127,4 +112,22 @@ key F11
 expect_pixel 42 250 16 16 111 "the paused replay back in full screen"
 key Escape
 wait_exit $game_pid 2 || fail "the replay exited with status $?"
+# The GPU path last: Xvfb's own GL is the part most likely to take the X server down with it.
+LANEPOP_VIDEO=gpu "$game" &
+game_pid=$!
+expect_pixel 42 250 16 16 111 "title panel through the GPU path"
+gl_mapped $game_pid || fail "LANEPOP_VIDEO=gpu did not take the GPU path"
+key Escape
+wait_exit $game_pid 2 || fail "the GPU path exited with status $?"
+for _ in $(seq 20); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "the X server stopped answering after the GPU path"
+
+# The GPU path makes its window anew for GL; the window keeps its centred place all the same.
+LANEPOP_VIDEO=gpu "$game" --window &
+game_pid=$!
+expect_pixel 42 250 16 16 111 "title panel in window mode through the GPU path"
+window=$(xdotool search --name '^Lanepop$' | head -1)
+expect_geometry "$window" "320 60 1280 960" "window mode through the GPU path"
+key Escape
+wait_exit $game_pid 2 || fail "window mode through the GPU path exited with status $?"
 echo "passed: exited ${exited_ms} ms after Escape; the GPU path, window mode and a paused replay work too"
