@@ -67,10 +67,11 @@ void Record(Question q, int key, int32_t value)
     if (recorder.file == os::kNoFile) return;
     recorder.committed +=
         recorder.encoder->Encode(q, key, value, recorder.pending.data() + recorder.committed);
-    if (recorder.encoder->ExpectedInARow() >= recording::kMostExpected)
+    const bool full = recorder.encoder->ExpectedInARow() >= recording::kMostExpected;
+    if (full || os::MonotonicMs() - recorder.lastFlush >= 1000) Flush();
+    // What was recorded stays, without an end: it plays up to here.
+    if (full && recorder.file != os::kNoFile)
         StopRecording("nothing has changed for longer than a recording holds");
-    else if (os::MonotonicMs() - recorder.lastFlush >= 1000)
-        Flush();
 }
 
 // Told to end at once: the complete records and the end mark, with signal-safe calls only.
