@@ -29,7 +29,8 @@ bool NonEmpty(const char* s)
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 void (*volatile finishOnEnd)() = nullptr;
 volatile sig_atomic_t finished = 0;
-struct sigaction before[3];
+constexpr int kEndSignalCount = sizeof kEndSignals / sizeof kEndSignals[0];
+struct sigaction before[kEndSignalCount];
 int holds = 0;
 sigset_t heldMask;
 
@@ -175,9 +176,9 @@ void OnEnd(void (*finish)())
         };
         on.sa_handler = OnSignal;
         on.sa_mask = EndSignals();
-        for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &on, &before[i]);
+        for (int i = 0; i < kEndSignalCount; ++i) sigaction(kEndSignals[i], &on, &before[i]);
     } else if (!finish && finishOnEnd) {
-        for (int i = 0; i < 3; ++i) sigaction(kEndSignals[i], &before[i], nullptr);
+        for (int i = 0; i < kEndSignalCount; ++i) sigaction(kEndSignals[i], &before[i], nullptr);
     }
     finished = 0;
     finishOnEnd = finish;

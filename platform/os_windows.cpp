@@ -65,7 +65,16 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
     ExitProcess(interrupted ? STATUS_CONTROL_C_EXIT : 1);
 }
 
-double counterPerMs = 0;
+// The performance counter's ticks in a millisecond; fixed at boot.
+double CounterPerMs()
+{
+    static const double perMs = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return static_cast<double>(frequency.QuadPart) / 1000.0;
+    }();
+    return perMs;
+}
 HANDLE timer = nullptr;
 
 }  // namespace
@@ -74,9 +83,6 @@ void Start()
 {
     // Sleeps and waits of 1 ms rather than a tick of 15.6: the game loop sleeps 1 ms a frame.
     timeBeginPeriod(1);
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    counterPerMs = static_cast<double>(frequency.QuadPart) / 1000.0;
 }
 
 void Stop()
@@ -122,10 +128,9 @@ void WriteError(const std::string& text)
 
 double MonotonicMs()
 {
-    if (counterPerMs == 0) Start();
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / counterPerMs;
+    return static_cast<double>(now.QuadPart) / CounterPerMs();
 }
 
 void SleepUntil(double ms)
