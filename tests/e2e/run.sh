@@ -21,7 +21,7 @@ for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
 export SDL_AUDIODRIVER=dummy
 
-fail() { echo "FAIL: $*"; tail -5 "$work/xvfb.log" 2>/dev/null; exit 1; }
+fail() { echo "FAIL: $*"; cat "$work/game.err" 2>/dev/null; tail -5 "$work/xvfb.log" 2>/dev/null; exit 1; }
 # The canvas is shown at twice its size on 1920 x 1080, centred: 320 across and 60 down. So it
 # is in the 1280 x 960 window of window mode, which is centred too.
 pixel() { "$probe" pixel $((320 + 2 * $1)) $((60 + 2 * $2)); }
@@ -46,10 +46,23 @@ wait_exit() {  # wait_exit PID SECONDS: the process's status, or fail
     kill -0 "$1" 2>/dev/null && fail "still running $2 s later"
     wait "$1"
 }
+# Starts the game in the background as $game_pid. A start that finds no X server at all is
+# made once more: on a loaded machine Xvfb has now and then refused the connection of a game
+# started right after another one ended (seen in CI, not understood). How the game meets a
+# display that is not there is one-line.sh's to test.
+launch() {
+    for attempt in 1 2; do
+        "$@" 2>"$work/game.err" &
+        game_pid=$!
+        sleep 0.3
+        kill -0 $game_pid 2>/dev/null || ! grep -q 'cannot open the display' "$work/game.err" &&
+            return 0
+        echo "note: $(cat "$work/game.err") (start $attempt)"
+    done
+}
 gl_mapped() { grep -qE 'lib(GL|GLX|EGL)\.so|/dri/' "/proc/$1/maps"; }
 
-"$game" &
-game_pid=$!
+launch "$game"
 xdotool search --sync --onlyvisible --name '^Lanepop$' >/dev/null 2>&1 &
 search=$!
 for _ in $(seq 100); do kill -0 $search 2>/dev/null || break; sleep 0.1; done
@@ -80,8 +93,7 @@ status=$?
 [[ $status -eq 0 ]] || fail "exit status $status"
 exited_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 
-"$game" --window &
-game_pid=$!
+launch "$game" --window
 expect_pixel 42 250 16 16 111 "title panel in window mode"
 window=$(xdotool search --name '^Lanepop$' | head -1)
 expect_geometry "$window" "320 60 1280 960" "window mode"
@@ -96,14 +108,12 @@ status=$?
 [[ $status -eq 0 ]] || fail "closing the window gave status $status"
 # A replay paused: its frame stays on the screen when the display switches to a window of
 # another size and back, though the window's surface is made anew.
-"$game" --record "$work/title.lanepop" &
-game_pid=$!
+launch "$game" --record "$work/title.lanepop"
 expect_pixel 42 250 16 16 111 "the title, recorded"
 sleep 3
 key Escape
 wait_exit $game_pid 2 || fail "the recording exited with status $?"
-"$game" --replay "$work/title.lanepop" &
-game_pid=$!
+launch "$game" --replay "$work/title.lanepop"
 expect_pixel 42 250 16 16 111 "the title, replayed"
 key p
 key F11
@@ -113,8 +123,7 @@ expect_pixel 42 250 16 16 111 "the paused replay back in full screen"
 key Escape
 wait_exit $game_pid 2 || fail "the replay exited with status $?"
 # The GPU path last: Xvfb's own GL is the part most likely to take the X server down with it.
-LANEPOP_VIDEO=gpu "$game" &
-game_pid=$!
+launch env LANEPOP_VIDEO=gpu "$game"
 expect_pixel 42 250 16 16 111 "title panel through the GPU path"
 gl_mapped $game_pid || fail "LANEPOP_VIDEO=gpu did not take the GPU path"
 key Escape
@@ -123,8 +132,7 @@ for _ in $(seq 20); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "the X server stopped answering after the GPU path"
 
 # The GPU path makes its window anew for GL; the window keeps its centred place all the same.
-LANEPOP_VIDEO=gpu "$game" --window &
-game_pid=$!
+launch env LANEPOP_VIDEO=gpu "$game" --window
 expect_pixel 42 250 16 16 111 "title panel in window mode through the GPU path"
 window=$(xdotool search --name '^Lanepop$' | head -1)
 expect_geometry "$window" "320 60 1280 960" "window mode through the GPU path"
