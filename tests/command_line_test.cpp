@@ -17,7 +17,7 @@ Output To(std::string& text)
 
 TEST(CommandLine, OptionsDecideTheModeTheStatusAndTheOutput)
 {
-    const std::string existing = ::testing::TempDir() + "existing.lanepop";
+    const std::string existing = TestFile("existing.lanepop");
     std::fclose(std::fopen(existing.c_str(), "w"));
     const struct
     {

@@ -5,8 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "seam.h"
+
+// A path for a file named `name` in this run's own folder (tests/main.cpp), in UTF-8: nothing
+// that another run writes lands there.
+std::string TestFile(const std::string& name);
 
 // A colour read back from the canvas.
 struct Rgb

@@ -10,8 +10,7 @@ using namespace platform;
 
 TEST(System, AFileThatExistsIsNeverOpenedForWriting)
 {
-    const std::string path = ::testing::TempDir() + "os-new-file";
-    std::remove(path.c_str());
+    const std::string path = TestFile("os-new-file");
     bool exists = true;
     int error = 0;
     const os::File file = os::CreateNewFile(path, &exists, &error);
@@ -35,7 +34,6 @@ TEST(System, AFileThatExistsIsNeverOpenedForWriting)
     EXPECT_EQ(os::CreateNewFile(path + "-missing/x", &exists, &error), os::kNoFile);
     EXPECT_FALSE(exists);
     EXPECT_FALSE(os::ErrorText(error).empty());
-    std::remove(path.c_str());
 }
 
 TEST(System, SleepingUntilATimeNeverEndsEarly)

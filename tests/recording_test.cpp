@@ -1,5 +1,7 @@
 // Tests: recording a session to a file and playing it back: the same frames, bit for bit; the
 // watcher's keys; and files cut short, damaged or of another kind.
+#include <gtest/gtest-spi.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -45,8 +47,15 @@ struct Outcome
     int lastScore = 0, best = 0;
 };
 
+// What a run throws when its recording or playback could not start.
+struct NotStarted
+{
+};
+
 // Runs the program headless; `start` begins the recording or the playback, `onFrame` acts after
-// every presented frame (with the frame's number, from 1).
+// every presented frame (with the frame's number, from 1). A run whose start fails runs nothing
+// (status -1): the program would otherwise show its title for ever, waiting for keys that
+// nobody sends.
 Outcome RunWith(const std::function<bool()>& start, const std::function<void(int)>& onFrame)
 {
     Outcome run;
@@ -54,7 +63,7 @@ Outcome RunWith(const std::function<bool()>& start, const std::function<void(int
         run.status = RunProgramWith(
             [&] {
                 seam::SetEndHook(ThrowEnded);
-                ASSERT_TRUE(start());
+                if (!start()) throw NotStarted{};
             },
             [&] {
                 run.frames.push_back(FrameHash());
@@ -62,6 +71,8 @@ Outcome RunWith(const std::function<bool()>& start, const std::function<void(int
             });
     } catch (const Ended& e) {
         run.status = e.status;
+    } catch (const NotStarted&) {
+        seam::Reset();
     }
     run.lastScore = score;
     run.best = bestScore;
@@ -70,7 +81,7 @@ Outcome RunWith(const std::function<bool()>& start, const std::function<void(int
 
 std::string TempPath(const char* name)
 {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = TestFile(name);
     std::remove(path.c_str());
     return path;
 }
@@ -312,6 +323,18 @@ TEST(Recording, AFileCutAnywherePlaysUpToItsEndOrIsRefused)
     }
     EXPECT_EQ(refused, kHeaderSize);
     EXPECT_GT(played, 50u);
+}
+
+// A recording that cannot be played runs nothing, rather than a title screen that waits for ever.
+// (Runs side by side once shared their files: one replaced a recording between another's check
+// and its playback, and that run showed its title for as long as it was let.)
+TEST(Recording, ARunWhosePlaybackCannotStartRunsNothing)
+{
+    static const std::string path = TestFile("never-made.lanepop");
+    static Outcome run;
+    EXPECT_NONFATAL_FAILURE(run = RunWith([] { return Replay(path); }, [](int) {}), "cannot read");
+    EXPECT_EQ(run.status, -1);
+    EXPECT_TRUE(run.frames.empty());
 }
 
 TEST(Recording, FilesOfAnotherKindOrDamagedAreRefusedWithTheirLine)
