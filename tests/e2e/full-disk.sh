@@ -23,7 +23,7 @@ one_line() {  # one_line PATTERN WHAT: standard error is exactly one line, match
     [[ $(wc -l <"$work/err.txt") -eq 1 ]] && grep -qE "$1" "$work/err.txt" || fail "$2"
 }
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || { echo "Xvfb did not start: skipped"; exit 77; }

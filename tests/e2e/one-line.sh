@@ -42,7 +42,7 @@ run_alone "nobody at the display" 1 -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG
 expect_one_line "nobody at the display" '^lanepop: cannot open the display :77: '
 
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool: the rest skipped"; exit 77; }
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || { echo "Xvfb did not start: the rest skipped"; exit 77; }

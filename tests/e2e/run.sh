@@ -12,7 +12,7 @@ probe=$2
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool: skipped"; exit 77; }
 
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 game_pid=
 trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
@@ -46,19 +46,12 @@ wait_exit() {  # wait_exit PID SECONDS: the process's status, or fail
     kill -0 "$1" 2>/dev/null && fail "still running $2 s later"
     wait "$1"
 }
-# Starts the game in the background as $game_pid. A start that finds no X server at all is
-# made once more: on a loaded machine Xvfb has now and then refused the connection of a game
-# started right after another one ended (seen in CI, not understood). How the game meets a
-# display that is not there is one-line.sh's to test.
+# Starts the game in the background as $game_pid. (Every X server of the tests runs with
+# -noreset: an X server that resets when its last client leaves turns away a client that
+# connects meanwhile, and a game started right after another one ended met that now and then.)
 launch() {
-    for attempt in 1 2; do
-        "$@" 2>"$work/game.err" &
-        game_pid=$!
-        sleep 0.3
-        kill -0 $game_pid 2>/dev/null || ! grep -q 'cannot open the display' "$work/game.err" &&
-            return 0
-        echo "note: $(cat "$work/game.err") (start $attempt)"
-    done
+    "$@" 2>"$work/game.err" &
+    game_pid=$!
 }
 gl_mapped() { grep -qE 'lib(GL|GLX|EGL)\.so|/dri/' "/proc/$1/maps"; }
 
