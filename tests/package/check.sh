@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Builds the Debian package as `make package` does, under a test identity, and checks it as Debian
 # would: lintian, hardening-check, the AppStream and desktop-entry validators, what it installs,
-# and the game run from the unpacked package.
-#   tests/package/check.sh SCRATCH_DIR
+# and the game run from the unpacked package. Everything is built in a folder of its own, removed
+# at the end.
+#   tests/package/check.sh
 set -euo pipefail
-scratch=$1
 top=$(cd "$(dirname "$0")/../.." && pwd)
 for tool in dpkg-buildpackage dh lintian hardening-check appstreamcli desktop-file-validate; do
     command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lanepop-package.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-rm -rf "$scratch"
-mkdir -p "$scratch"
 
 # Identities that would make a malformed or second contact in the control file are refused before
 # anything is built: a comma, a quoted name, a blank name, an address that is not plain.
