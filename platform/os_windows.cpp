@@ -83,6 +83,13 @@ void Start()
 {
     // Sleeps and waits of 1 ms rather than a tick of 15.6: the game loop sleeps 1 ms a frame.
     timeBeginPeriod(1);
+    // SDL loads XInput for the pads and unloads it whenever they stop, at every exit. Wine's
+    // XInput runs a thread of its own that can still be inside the DLL when it is unloaded, and
+    // the process then crashes on its way out. Held here until the process ends, the DLL stays,
+    // and its thread ends with the process.
+    static const HMODULE keptXInput =
+        LoadLibraryExW(L"xinput1_4.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    (void)keptXInput;
 }
 
 void Stop()

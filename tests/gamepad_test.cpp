@@ -2,6 +2,10 @@
 // opens as a game controller and whose buttons and stick arrive from the device.
 #include <SDL.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "fixture.h"
 #include "game.h"
 #include "input.h"
@@ -152,4 +156,29 @@ TEST_F(GamepadTest, APadPluggedInBeforeStartUpPlaysTheWholeGame)
     EXPECT_EQ(games, 1);
     EXPECT_TRUE(moved) << "the D-pad walked Pim up";
     pad.Detach();
+}
+
+// The pads' drivers may run threads of their own. The game's input is started and ended many
+// times here, as it is by a test suite or once at each exit: nothing may be left running code
+// that ending took away (on Windows a crash at exit, "Lanepop has stopped working").
+TEST_F(GamepadTest, StartingAndEndingThePadsLeavesNothingRunning)
+{
+    std::atomic<bool> done{false};
+    std::vector<std::thread> busy;
+    for (int i = 0; i < 3; ++i)
+        busy.emplace_back([&] {
+            while (!done) {
+            }
+        });
+    for (int i = 0; i < 60; ++i) {
+        Init();
+        Pad pad = Plug();
+        AFrame();
+        pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+        EXPECT_TRUE(KeyDown(kKeySpace));
+        pad.Detach();
+        Shutdown();
+    }
+    done = true;
+    for (auto& t : busy) t.join();
 }

@@ -17,16 +17,21 @@ export WINEPREFIX=$1 WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d"
 shift
 
+# A program that crashes ends at once, with Wine's line and a failing status (5, the access
+# violation's), rather than wait for a debugger: the prefix names one that is not there.
 make_prefix() {
-    [[ -f $WINEPREFIX/system.reg ]] && return 0
+    local made=$WINEPREFIX/lanepop-prefix-2
+    [[ -f $made ]] && return 0
+    # A prefix of an earlier version of this script is made over, by a server of its own.
+    [[ -f $WINEPREFIX/system.reg ]] && { wineserver --kill 2>/dev/null || true; }
     mkdir -p "$WINEPREFIX"
     DISPLAY= wineboot --init >/dev/null 2>&1
-    for key in 'HKCU\Software\Wine\Explorer /v Desktop /d Default' \
-        'HKCU\Software\Wine\Explorer\Desktops /v Default /d 640x480'; do
-        # shellcheck disable=SC2086  # the words of $key are reg's arguments
-        DISPLAY= wine reg add $key /f >/dev/null 2>&1
-    done
+    set_key() { DISPLAY= wine reg add "$@" /f >/dev/null 2>&1; }
+    set_key 'HKCU\Software\Wine\Explorer' /v Desktop /d Default
+    set_key 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 640x480
+    set_key 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d none
     wineserver --wait
+    touch "$made"
 }
 
 case "${1:-}" in
