@@ -10,7 +10,7 @@
 namespace {
 
 const char* const kUsage =
-    "Usage: lanepop [--window] [--record FILE | --replay FILE]\n"
+    "Usage: lanepop [--window] [--record FILE | --replay FILE | FILE]\n"
     "Throw Pim's coloured shells along the lanes to pop the Scuttlers of the same colour\n"
     "before any of them is pushed into the green zone in the middle.\n"
     "\n"
@@ -18,6 +18,8 @@ const char* const kUsage =
     "  --window         play in a window instead of full screen\n"
     "  --record FILE    play, and record the whole session to FILE, a new file\n"
     "  --replay FILE    watch a recorded session again: Escape ends it, P pauses it\n"
+    "  FILE             the same as --replay FILE, as a desktop opens a recording\n"
+    "                   (a FILE whose name starts with - needs --replay)\n"
     "  --help, -h       show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -68,7 +70,17 @@ int RunCommandLine(const std::vector<std::string>& args, const Output& out, cons
             *file = args[++i];
             continue;
         }
-        err("lanepop: " + (file ? "'" + arg + "' takes one FILE" : "unknown option '" + arg + "'") +
+        // A file given alone is watched: a desktop opens a recording so, and Windows starts the
+        // program so with a file dropped onto it.
+        const bool option = arg.rfind('-', 0) == 0;
+        if (!file && !option && replay.empty()) {
+            replay = arg;
+            continue;
+        }
+        err("lanepop: " +
+            (file     ? "'" + arg + "' takes one FILE"
+             : option ? "unknown option '" + arg + "'"
+                      : "one recording at a time: '" + arg + "' is one more") +
             "\n" + kUsage);
         return 2;
     }

@@ -21,7 +21,7 @@ for group in "$@"; do
         # Debian's packaging tools and checkers.
         test) packages+=(libgtest-dev libgmock-dev "${x_server[@]}" libgl1-mesa-dri pulseaudio
                          pulseaudio-utils "${fuzz[@]}" "${package[@]}" lintian devscripts appstream
-                         desktop-file-utils) ;;
+                         desktop-file-utils shared-mime-info libglib2.0-bin) ;;
         # The benchmarks, and the whole-process and key-to-screen measurements under Xvfb.
         bench) packages+=(libbenchmark-dev libxtst-dev libxdamage-dev "${x_server[@]}") ;;
         fuzz) packages+=("${fuzz[@]}") ;;

@@ -3,6 +3,7 @@
 
 #include "command_line.h"
 #include "fixture.h"
+#include "recording_format.h"
 #include "video.h"
 
 namespace {
@@ -19,6 +20,12 @@ TEST(CommandLine, OptionsDecideTheModeTheStatusAndTheOutput)
 {
     const std::string existing = TestFile("existing.lanepop");
     std::fclose(std::fopen(existing.c_str(), "w"));
+    // A recording of nothing: the header alone.
+    const std::string recording = TestFile("nothing.lanepop");
+    const std::vector<uint8_t> header = platform::recording::Header("1.0.0", 1000);
+    std::FILE* f = std::fopen(recording.c_str(), "wb");
+    std::fwrite(header.data(), 1, header.size(), f);
+    std::fclose(f);
     const struct
     {
         std::vector<std::string> args;
@@ -34,7 +41,14 @@ TEST(CommandLine, OptionsDecideTheModeTheStatusAndTheOutput)
         {{"--window", "--help"}, 0, false, true, "Usage: lanepop", ""},
         {{"--version"}, 0, false, true, "Lanepop 1.0.0\n", ""},
         {{"--fast"}, 2, false, true, "", "lanepop: unknown option '--fast'\nUsage: lanepop"},
-        {{"--window", "extra"}, 2, false, true, "", "lanepop: unknown option 'extra'"},
+        {{"--window", "-x"}, 2, false, true, "", "lanepop: unknown option '-x'"},
+        // A file alone is watched, as with --replay.
+        {{"/nonexistent/x"}, 1, false, true, "", "lanepop: cannot read /nonexistent/x"},
+        {{recording}, 7, true, true, "", ""},
+        {{"--window", recording}, 7, true, false, "", ""},
+        {{"a", "b"}, 2, false, true, "", "lanepop: one recording at a time: 'b' is one more"},
+        {{"--replay", "a", "b"}, 2, false, true, "", "lanepop: one recording at a time: 'b'"},
+        {{"--record", "a", "b"}, 2, false, true, "", "lanepop: --record and --replay go one"},
         {{"--record"}, 2, false, true, "", "lanepop: '--record' takes one FILE\nUsage"},
         {{"--record", "a", "--replay", "b"}, 2, false, true, "", "lanepop: --record and --replay"},
         {{"--record", existing}, 2, false, true, "", "lanepop: " + existing + " exists already"},
@@ -57,6 +71,7 @@ TEST(CommandLine, OptionsDecideTheModeTheStatusAndTheOutput)
         EXPECT_EQ(err.rfind(c.err, 0), 0u) << line << ": " << err;
         EXPECT_EQ(err.empty(), c.err.empty()) << line;
     }
+    platform::seam::Reset();
     platform::SetFullScreen(true);
 }
 

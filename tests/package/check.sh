@@ -6,7 +6,8 @@
 #   tests/package/check.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-for tool in dpkg-buildpackage dh lintian hardening-check appstreamcli desktop-file-validate; do
+for tool in dpkg-buildpackage dh lintian hardening-check appstreamcli desktop-file-validate \
+    update-mime-database gio; do
     command -v $tool >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lanepop-package.XXXXXX")
@@ -46,6 +47,8 @@ complaints=$(grep -E '^[EW]: ' "$scratch/lintian.txt" |
 root=$scratch/root
 dpkg -x "$deb" "$root"
 for path in usr/games/lanepop usr/share/applications/io.github.lanepop.Lanepop.desktop \
+            usr/share/applications/io.github.lanepop.Lanepop.Replay.desktop \
+            usr/share/mime/packages/io.github.lanepop.Lanepop.xml \
             usr/share/metainfo/io.github.lanepop.Lanepop.metainfo.xml usr/share/man/man6/lanepop.6.gz \
             usr/share/icons/hicolor/48x48/apps/lanepop.png usr/share/icons/hicolor/256x256/apps/lanepop.png \
             usr/share/doc/lanepop/copyright usr/share/doc/lanepop/changelog.gz; do
@@ -65,10 +68,25 @@ readelf -n "$root/usr/games/lanepop" | grep -qE 'x86 feature: .*IBT' &&
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.lanepop.Lanepop.metainfo.xml" \
     >"$scratch/appstream.txt" 2>&1 || fail "appstreamcli: $(cat "$scratch/appstream.txt")"
 ! grep -qE '^[EW]: ' "$scratch/appstream.txt" || fail "appstreamcli: $(cat "$scratch/appstream.txt")"
-desktop=$(desktop-file-validate "$root/usr/share/applications/io.github.lanepop.Lanepop.desktop" 2>&1)
+apps=$root/usr/share/applications
+desktop=$(desktop-file-validate "$apps"/*.desktop 2>&1)
 [[ -z $desktop ]] || fail "desktop-file-validate: $desktop"
-grep -q '^Exec=lanepop$' "$root/usr/share/applications/io.github.lanepop.Lanepop.desktop" ||
+grep -q '^Exec=lanepop$' "$apps/io.github.lanepop.Lanepop.desktop" ||
     fail "the desktop entry does not run the game by name"
+# Recordings: one more entry, out of the menu, opens them with --replay; the type is known by its
+# name and by its first bytes.
+[[ $(grep -l '^NoDisplay=true' "$apps"/*.desktop) == "$apps/io.github.lanepop.Lanepop.Replay.desktop" ]] ||
+    fail "Lanepop is in the menu other than once"
+grep -qx 'Exec=lanepop --replay %f' "$apps/io.github.lanepop.Lanepop.Replay.desktop" &&
+    grep -qx 'MimeType=application/x-lanepop-recording;' "$apps/io.github.lanepop.Lanepop.Replay.desktop" ||
+    fail "no desktop entry opens a recording with --replay"
+update-mime-database "$root/usr/share/mime" >/dev/null 2>&1
+printf 'LANEPOP\032\001' >"$scratch/no-suffix"
+for file in "$top/fuzz/corpus/replay/seed-short-session.lanepop" "$scratch/no-suffix"; do
+    type=$(XDG_DATA_HOME=$scratch/none XDG_DATA_DIRS=$root/usr/share \
+        gio info -a standard::content-type "$file" | sed -n 's/.*content-type: //p')
+    [[ $type == application/x-lanepop-recording ]] || fail "$(basename "$file") is of type '$type'"
+done
 
 [[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "section is not games"
 depends=$(dpkg-deb -f "$deb" Depends)
