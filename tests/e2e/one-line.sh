@@ -75,7 +75,8 @@ game_pid=$!
 wait_for_window "lost display"
 kill $xvfb
 start=$(now_ms)
-timeout 5 tail --pid=$game_pid -f /dev/null
+# Looked at every 10 ms (tail --pid looks once a second, which is no measure of a second).
+for _ in $(seq 500); do kill -0 $game_pid 2>/dev/null || break; sleep 0.01; done
 wait $game_pid
 status=$?
 ms=$(( $(now_ms) - start ))

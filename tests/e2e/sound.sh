@@ -38,8 +38,12 @@ unset SDL_AUDIODRIVER SDL_VIDEODRIVER
 parec -d lanepop.monitor --raw --format=s16le --rate=$rate --channels=2 --latency-msec=10 \
     >"$work/rec.raw" &
 rec=$!
-# Where the recording stands now, in milliseconds.
+# Where the recording stands now, in milliseconds: the sink's silence is recorded too, so it
+# is the clock of what is heard, once the recording has begun (on a busy machine, a while
+# after parec starts).
 heard_ms() { echo $(( $(stat -c %s "$work/rec.raw") * 1000 / (rate * 4) )); }
+for _ in $(seq 100); do [[ -s $work/rec.raw ]] && break; sleep 0.05; done
+[[ -s $work/rec.raw ]] || fail "the sink's recording did not begin"
 
 "$game" 2>"$work/err" &
 game_pid=$!
