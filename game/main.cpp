@@ -1,17 +1,12 @@
 // Lanepop: the program entry.
-#include <cstdio>
-
 #include "command_line.h"
 #include "game.h"
 #include "system.h"
 
 namespace {
-// Standard output through C's stream: the game has no other use for C++'s, which would more
-// than double the size of a program linked statically.
 bool ToStandardOutput(const std::string& text)
 {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-           std::fflush(stdout) == 0;
+    return platform::WriteOutput(text);
 }
 bool ToStandardError(const std::string& text)
 {

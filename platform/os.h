@@ -23,6 +23,8 @@ void Stop();
 std::vector<std::string> Arguments(int argc, char** argv);
 // Writes on standard error; on Windows, started from the desktop, keeps it instead.
 void WriteError(const std::string& text);
+// Writes on standard output; false when not all of it was written.
+bool WriteOutput(const std::string& text);
 // The program ends with `status`: on Windows, started from the desktop, a failure shows what
 // the game had to say in a message box. Called once, right before the process ends.
 void Ending(int status);

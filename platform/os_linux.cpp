@@ -105,6 +105,12 @@ void WriteError(const std::string& text)
     std::fflush(stderr);
 }
 
+bool WriteOutput(const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+           std::fflush(stdout) == 0;
+}
+
 double MonotonicMs()
 {
     timespec t{};

@@ -9,6 +9,8 @@
 #include <shellapi.h>
 #include <timeapi.h>
 
+#include <io.h>
+
 #include <cstring>
 
 #include "os.h"
@@ -27,6 +29,19 @@ std::wstring Wide(const std::string& utf8)
     std::wstring wide(static_cast<size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
     return wide;
+}
+
+// A path as the file functions take it. One of MAX_PATH (260) characters or more needs the form
+// that starts \\?\ unless the system lets every program use long paths (a setting few have on).
+std::wstring FilePath(const std::string& utf8)
+{
+    const std::wstring path = Wide(utf8);
+    if (path.size() < MAX_PATH - 12 || path.rfind(L"\\\\?\\", 0) == 0) return path;
+    std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
+    full.resize(
+        GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share
+    return L"\\\\?\\" + full;
 }
 
 std::string Utf8(const wchar_t* wide)
@@ -48,6 +63,25 @@ bool HasStream(DWORD which)
 {
     const HANDLE h = GetStdHandle(which);
     return h && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
+// A console shows what is written to it in its own code page, which is seldom UTF-8: text for a
+// console goes to it as UTF-16, which it shows as the characters they are. A file or a pipe gets
+// the UTF-8 bytes.
+bool WriteTo(std::FILE* stream, const std::string& text)
+{
+    std::fflush(stream);
+    const auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) {
+        const std::wstring wide = Wide(text);
+        DWORD written = 0;
+        return wide.empty() ||
+               (WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) &&
+                written == wide.size());
+    }
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+           std::fflush(stream) == 0;
 }
 
 // Being told to end: the console's handler runs on a thread of its own, so the lock keeps it
@@ -99,14 +133,14 @@ void Stop()
 
 std::vector<std::string> Arguments(int, char**)
 {
-    if (!HasStream(STD_OUTPUT_HANDLE) || !HasStream(STD_ERROR_HANDLE)) {
-        // A program without a console of its own: started from a console, it writes there.
-        if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-            if (!HasStream(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
-            if (!HasStream(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
-        } else if (!HasStream(STD_ERROR_HANDLE)) {
-            keepErrors = true;
-        }
+    // A program of the desktop has no console of its own. Started from one (a command prompt,
+    // or lanepop.com, which runs it for a prompt), it joins that console: what it has to say is
+    // shown there unless it was sent elsewhere, and Ctrl+C there reaches the game.
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (!HasStream(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
+        if (!HasStream(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
+    } else if (!HasStream(STD_ERROR_HANDLE)) {
+        keepErrors = true;
     }
     std::vector<std::string> args;
     int count = 0;
@@ -125,12 +159,15 @@ void Ending(int status)
 
 void WriteError(const std::string& text)
 {
-    if (!keepErrors) {
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        std::fflush(stderr);
-    } else if (keptErrors.size() < 16384) {
+    if (!keepErrors)
+        WriteTo(stderr, text);
+    else if (keptErrors.size() < 16384)
         keptErrors += text;
-    }
+}
+
+bool WriteOutput(const std::string& text)
+{
+    return WriteTo(stdout, text);
 }
 
 double MonotonicMs()
@@ -161,7 +198,7 @@ void SleepUntil(double ms)
 
 File CreateNewFile(const std::string& path, bool* exists, int* error)
 {
-    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    const HANDLE h = CreateFileW(FilePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD why = h == INVALID_HANDLE_VALUE ? GetLastError() : 0;
     *exists = why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS;
@@ -194,12 +231,12 @@ bool Close(File file, int* error)
 
 std::FILE* OpenToRead(const std::string& path)
 {
-    return _wfopen(Wide(path).c_str(), L"rb");
+    return _wfopen(FilePath(path).c_str(), L"rb");
 }
 
 void Remove(const std::string& path)
 {
-    DeleteFileW(Wide(path).c_str());
+    DeleteFileW(FilePath(path).c_str());
 }
 
 std::string ErrorText(int error)

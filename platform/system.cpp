@@ -53,8 +53,6 @@ void Init()
     os::Start();
     // Ctrl+C in a terminal should end the game like any program, not become a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Windows would otherwise blur the window on a display scaled to 125 % or more.
-    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
     // Pads plugged in now or later announce themselves as events (SDL's own mapping database
     // tells their buttons apart).
@@ -125,6 +123,11 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
 void WriteError(const std::string& text)
 {
     os::WriteError(text);
+}
+
+bool WriteOutput(const std::string& text)
+{
+    return os::WriteOutput(text);
 }
 
 int EndProcess(int status)

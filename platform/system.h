@@ -16,6 +16,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // What the program has to say when something goes wrong, on standard error: on Windows, started
 // from the desktop, shown in a message box if the program ends in failure.
 void WriteError(const std::string& text);
+// What the program answers (--help, --version) on standard output: false when it could not all be
+// written (a full disk, a closed pipe). A console shows both as the characters they hold.
+bool WriteOutput(const std::string& text);
 // Ends the platform's part of the process (Shutdown) and gives the status to exit with: a
 // recording that could not be written turns success into failure. Called last by main; the
 // platform calls it too where it ends the program itself.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries of the Windows build from the release archives in third_party/: each is
 # checked against its SHA-256, unpacked into BUILD_DIR/third_party and cross-built as a static
-# library into BUILD_DIR/third_party/prefix, once per build folder (a stamp marks it done).
+# library into BUILD_DIR/third_party/prefix, once per build folder (a stamp marks it done, with
+# the recipe it was built by: a changed recipe builds it again).
 #   scripts/windows-deps.sh BUILD_DIR
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,8 +38,9 @@ cmake_build() {  # cmake_build NAME-VERSION [cmake options...]
 }
 
 build() {  # build NAME-VERSION: unpack and build it unless this folder has done so already
-    local name=$1
-    [[ -f $work/$name.done ]] && return 0
+    local name=$1 recipe
+    recipe=$(declare -f "build_${name%%-*}" | sha256sum | cut -c1-16)
+    [[ $(cat "$work/$name.done" 2>/dev/null) == "$recipe" ]] && return 0
     echo "Building $name for Windows (log: $work/$name.log)"
     unpack "$name"
     "build_${name%%-*}" "$name" || {
@@ -47,7 +49,7 @@ build() {  # build NAME-VERSION: unpack and build it unless this folder has done
         exit 1
     }
     rm -rf "$work/$name" "$work/$name-build"
-    touch "$work/$name.done"
+    echo "$recipe" >"$work/$name.done"
 }
 
 # What the game does not use stays out of lanepop.exe: the Direct3D 12 renderer (9 and 11 remain,
@@ -80,6 +82,11 @@ CROSS
             --libdir lib --buildtype release -Ddefault_library=static -Dtests=disabled \
             -Dgtk=disabled -Dlibpng=disabled -Dopenmp=disabled &&
         ninja -C "$work/$1-build" -j "$jobs" && ninja -C "$work/$1-build" install) >"$work/$1.log"
+    # pixman marks its functions for export from a DLL even in a static library (its meson.build
+    # puts dllexport after any arguments of ours), and a program linked with it would export
+    # them all. The marks are its objects' only linker directives: taken out, lanepop.exe
+    # exports nothing.
+    x86_64-w64-mingw32-objcopy --remove-section=.drectve "$prefix/lib/libpixman-1.a"
 }
 
 build_libpng() {

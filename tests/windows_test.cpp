@@ -1,12 +1,15 @@
-// Tests: what only the Windows build has: lanepop.exe's icon and version information, and the
-// window that stays sharp on a scaled display.
+// Tests: what only the Windows build has: lanepop.exe's icon, version information and manifest,
+// and recordings at long paths.
 #include <SDL.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
+#include "replay.h"
 #include "system.h"
 
 namespace {
@@ -51,13 +54,47 @@ TEST(Windows, TheProgramCarriesItsIconAndVersion)
     FreeLibrary(module);
 }
 
-TEST(Windows, TheWindowIsSharpOnScaledDisplays)
+// The manifest makes the window sharp on a scaled display (each monitor at its own scale) from
+// the first window on, and lets the files of recordings have long paths; the program exports
+// nothing of the libraries linked into it.
+TEST(Windows, TheProgramIsDpiAwareTakesLongPathsAndExportsNothing)
 {
-    platform::seam::Reset();
-    platform::seam::UseHeadless();
-    platform::Init();
-    const char* awareness = SDL_GetHint(SDL_HINT_WINDOWS_DPI_AWARENESS);
-    ASSERT_NE(awareness, nullptr);
-    EXPECT_STREQ(awareness, "permonitorv2");
+    const HMODULE module = LoadLibraryExW(GamePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(found, nullptr) << "no manifest";
+    const char* text = static_cast<const char*>(LockResource(LoadResource(module, found)));
+    const std::string manifest(text, SizeofResource(module, found));
+    EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos);
+    EXPECT_NE(manifest.find(">true</longPathAware>"), std::string::npos);
+    FreeLibrary(module);
+
+    std::ifstream exe(std::filesystem::path(GamePath()), std::ios::binary);
+    IMAGE_DOS_HEADER dos{};
+    exe.read(reinterpret_cast<char*>(&dos), sizeof dos);
+    IMAGE_NT_HEADERS64 nt{};
+    exe.seekg(dos.e_lfanew).read(reinterpret_cast<char*>(&nt), sizeof nt);
+    ASSERT_EQ(nt.Signature, IMAGE_NT_SIGNATURE);
+    EXPECT_EQ(nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT].Size, 0u);
+}
+
+// A recording at a path of more than MAX_PATH (260) characters is made and played back.
+TEST(Windows, ARecordingAtALongPathIsMadeAndPlayed)
+{
+    std::string path = TestFile("");
+    std::wstring folder = L"\\\\?\\" + std::wstring(path.begin(), path.end());
+    while (path.size() < 300) {
+        const std::string part =
+            "a folder with a name of some length " + std::to_string(path.size());
+        path += part + "\\";
+        folder += std::wstring(part.begin(), part.end()) + L"\\";
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << GetLastError();
+    }
+    path += "game.lanepop";
+    std::string error;
+    ASSERT_TRUE(platform::RecordTo(path, "1.0.0", &error)) << error;
+    platform::internal::FinishRecording();
+    EXPECT_TRUE(platform::ReplayFrom(path, "1.0.0", &error)) << error;
     platform::seam::Reset();
 }

@@ -207,4 +207,52 @@ Canvas MakeIcon(const ArtSource& art, int size)
     return icon;
 }
 
+// The picture beside the Windows setup program's first and last pages, 164 x 314: a piece of
+// the board at twice its size, Pim in the green zone and a Scuttler of each colour closing in
+// from both sides.
+Canvas MakeInstallerPanel(const ArtSource& art)
+{
+    constexpr int kScale = 2, kCell = 32 * kScale, kLeft = -14;
+    Canvas panel(164, 314);
+    const auto put = [&](int x, int y, Rgb c) {
+        if (panel.inside(x, y)) panel.at(x, y) = c;
+    };
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const bool grey = (row + col) % 2 == 0, zone = col == 1 && row >= 1 && row <= 3;
+            Rgb cell = grey ? Rgb{128, 128, 128} : Rgb{0, 0, 128};
+            Rgb dot = grey ? Rgb{0, 0, 64} : Rgb{64, 64, 64};
+            if (zone) {  // the zone's half-transparent green over the cells
+                cell = Mix(cell, Rgb{0, 100, 0}, 0.5f);
+                dot = Mix(dot, Rgb{0, 100, 0}, 0.5f);
+            }
+            const int x0 = kLeft + col * kCell, y0 = row * kCell;
+            for (int y = 1; y < 31; ++y)
+                for (int x = 1; x < 31; ++x) {
+                    const Rgb c = x >= 14 && x < 18 && y >= 14 && y < 18 ? dot : cell;
+                    for (int v = 0; v < kScale; ++v)
+                        for (int u = 0; u < kScale; ++u)
+                            put(x0 + x * kScale + u, y0 + y * kScale + v, c);
+                }
+        }
+    // A figure's frame (32 x 32 at `fx`, `fy` of its sheet) onto the cell, mirrored to face left.
+    const auto figure = [&](const Canvas& sheet, int fx, int fy, int col, int row, bool left) {
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const Rgb c = sheet.at(fx + (left ? 31 - x : x), fy + y);
+                if (c == Rgb{}) continue;
+                for (int v = 0; v < kScale; ++v)
+                    for (int u = 0; u < kScale; ++u)
+                        put(kLeft + col * kCell + x * kScale + u, row * kCell + y * kScale + v, c);
+            }
+    };
+    const Canvas scuttlers = MakeScuttlerSheet(art);
+    figure(MakePimSheet(art), 0, 0, 1, 2, false);
+    for (int colour = 1; colour <= 4; ++colour) {
+        const bool fromRight = colour % 2 == 0;
+        figure(scuttlers, 32 * (colour % 3), 32 * colour, fromRight ? 2 : 0, colour, fromRight);
+    }
+    return panel;
+}
+
 }  // namespace assetgen

@@ -1,8 +1,9 @@
 // Asset generator: builds the game's ten embedded files from the sources in assets/art.
 //   assetgen ART_DIR OUT_DIR          writes the ten files and embedded_assets.cpp into OUT_DIR
 //   assetgen --preview ART_DIR FILE   writes a contact sheet of every picture as a PNG
-//   assetgen --icons ART_DIR OUT_DIR  writes the desktop icons, lanepop-SIZE.png, and all of
-//                                     them in one Windows icon, lanepop.ico
+//   assetgen --icons ART_DIR OUT_DIR  writes the desktop icons, lanepop-SIZE.png, all of them
+//                                     in one Windows icon, lanepop.ico, and the picture of the
+//                                     Windows setup program's pages, setup-panel.bmp
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -93,6 +94,41 @@ std::vector<uint8_t> IconFile(const std::vector<std::pair<int, std::vector<uint8
     return out;
 }
 
+// A Windows bitmap, 24 bits a pixel, as the setup program's pages take it: rows from the
+// bottom up, each padded to four bytes.
+std::vector<uint8_t> BmpFile(const Canvas& canvas)
+{
+    const uint32_t row = (static_cast<uint32_t>(canvas.width) * 3 + 3) & ~3u;
+    const uint32_t pixels = row * static_cast<uint32_t>(canvas.height);
+    std::vector<uint8_t> out;
+    const auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    put('B' | 'M' << 8, 2);
+    put(54 + pixels, 4);
+    put(0, 4);   // reserved
+    put(54, 4);  // where the pixels start
+    put(40, 4);  // the size of this header
+    put(static_cast<uint32_t>(canvas.width), 4);
+    put(static_cast<uint32_t>(canvas.height), 4);
+    put(1, 2);   // planes
+    put(24, 2);  // bits per pixel
+    put(0, 4);   // not compressed
+    put(pixels, 4);
+    put(2835, 4);  // 72 dots per inch, across and down
+    put(2835, 4);
+    put(0, 4);  // no palette
+    put(0, 4);
+    for (int y = canvas.height - 1; y >= 0; --y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            const Rgb& c = canvas.at(x, y);
+            out.insert(out.end(), {c.b, c.g, c.r});
+        }
+        out.resize(out.size() + row - static_cast<uint32_t>(canvas.width) * 3, 0);
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -110,6 +146,7 @@ int main(int argc, char** argv)
                       pngs.back().second);
         }
         WriteFile(std::string(argv[3]) + "/lanepop.ico", IconFile(pngs));
+        WriteFile(std::string(argv[3]) + "/setup-panel.bmp", BmpFile(MakeInstallerPanel(sprites)));
         return 0;
     }
     if (argc != 3) {

@@ -60,6 +60,8 @@ std::vector<uint8_t> EncodePng(const Canvas& canvas, bool blackIsClear = false);
 
 // The desktop icon at size x size pixels: a Scuttler with its shell, from the game's own art.
 Canvas MakeIcon(const ArtSource& art, int size);
+// The picture beside the first and last pages of the Windows setup program.
+Canvas MakeInstallerPanel(const ArtSource& art);
 
 // The five sounds as 16-bit mono PCM WAV files at 22050 samples a second.
 struct SoundFile

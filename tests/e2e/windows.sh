@@ -1,22 +1,25 @@
 #!/usr/bin/env bash
 # End-to-end: the Windows build under Wine. Its command line says what the Linux build says,
-# word for word and status for status, also to the console it was started from; started from
-# the desktop, a failure shows its line in a message box. On an X server of 640 x 480 it fills
+# word for word and status for status, also to the console it was started from, where text that
+# is not ASCII reads right; typed at a prompt, "lanepop" (lanepop.com) answers before the prompt
+# returns, with the game's status. Started from the desktop, a failure shows its line in a
+# message box, and a recording dropped onto the game plays. On an X server of 640 x 480 it fills
 # the screen with the title, keys through the X server start and play a game and end it, Escape
 # on the title quits with status 0, and without a sound device it plays silent after one line
 # of ours. Skips (status 77) without Xvfb or Wine.
-#   windows.sh LINUX_GAME PROBE DESKTOP.exe WINE... GAME.exe
+#   windows.sh LINUX_GAME PROBE DESKTOP.exe RECORDING WINE... GAME.exe
 set -uo pipefail
 linux=$1
 probe=$2
 desktop=$3
-shift 3
+recording=$4
+shift 4
 windows=("$@")
 wine=("${windows[@]:0:$#-1}")
 exe=${windows[-1]}
 winexe="Z:${exe//\//\\}"  # Wine's drive Z: is the root of the file system
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v wine >/dev/null ||
-    { echo "no Xvfb, xdotool or Wine: skipped"; exit 77; }
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v wine >/dev/null &&
+    command -v script >/dev/null || { echo "no Xvfb, xdotool, Wine or script: skipped"; exit 77; }
 work=$(mktemp -d)
 xvfb= game_pid=
 trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
@@ -28,8 +31,8 @@ for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || { echo "Xvfb did not start: skipped"; exit 77; }
 export DISPLAY=:$(cat "$work/display")
 # The command line: the same texts and statuses on both systems.
-for args in "--help" "--version" "-h" "--bogus" "--record" "--window extra" \
-    "--replay $work/missing.lanepop"; do
+for args in "--help" "--version" "-h" "--bogus" "--record" "--window extra" "a b" \
+    "--replay $work/missing.lanepop" "$work/missing.lanepop"; do
     # shellcheck disable=SC2086  # the words of $args are the arguments
     "$linux" $args >"$work/linux.out" 2>"$work/linux.err"
     want=$?
@@ -50,6 +53,54 @@ done
 # Started from a console, the version reaches it.
 out=$("${wine[@]}" cmd /c "$winexe" --version 2>&1 </dev/null | tr -d '\r')
 [[ $out == "$("$linux" --version)" ]] || fail "from a console, --version gave: $out"
+
+# A path that is not ASCII, in the line of a recording refused: the same characters to a pipe
+# and to a console (a terminal of its own, in UTF-8), from lanepop.exe and from lanepop.com.
+folder='C:\users\Public\Jörg Ünïcödé 日本'
+mkdir -p "$WINEPREFIX/drive_c/users/Public/Jörg Ünïcödé 日本"
+: >"$WINEPREFIX/drive_c/users/Public/Jörg Ünïcödé 日本/game 1.lanepop"
+want="lanepop: $folder\game 1.lanepop exists already; recordings never overwrite a file"
+got=$("${windows[@]}" --record "$folder\game 1.lanepop" 2>&1 | tr -d '\r')
+[[ $got == "$want" ]] || fail "to a pipe: $got"
+console() {  # console COMMAND: what a console shows, in a terminal of its own, in one line
+    LANG=C.UTF-8 timeout 60 script -qfec "$1" /dev/null </dev/null |
+        sed 's/\x1b\][^\x07]*\x07//g; s/\x1b\[[0-9;?]*[a-zA-Z]//g' | tr -d '\r\n'
+}
+for program in "$winexe" "${winexe%.exe}.com"; do
+    got=$(console "${wine[*]} cmd /c '$program' --record '$folder\game 1.lanepop'")
+    [[ $got == *"$want"* ]] || fail "to a console, $(basename "$program"): $got"
+done
+
+# At a prompt, "lanepop" is lanepop.com: it waits for the game, so that its answer comes before
+# the next prompt, and passes its status on. (lanepop.exe, a program of the desktop, would be
+# left to run while the prompt returns at once, with status 0.)
+at_prompt() {  # at_prompt LINE...: what an interactive prompt shows for the lines typed
+    for line in "$@"; do
+        sleep 1
+        printf '%s\r' "$line"
+    done
+    sleep 2
+    printf 'exit\r'
+}
+dir="Z:${exe%/*}"
+got=$(at_prompt "cd /d ${dir//\//\\}" "lanepop --replay C:\missing.lanepop" "echo status=%errorlevel%" |
+    LANG=C.UTF-8 timeout 60 script -qfec "${wine[*]} cmd" /dev/null |
+    sed 's/\x1b\][^\x07]*\x07//g; s/\x1b\[[0-9;?]*[a-zA-Z]//g' | tr -d '\r' | grep -v '^$')
+grep -A1 -x '.*>lanepop --replay C:\\missing.lanepop' <<<"$got" | tail -1 |
+    grep -qx 'lanepop: cannot read C:\\missing.lanepop: .*' &&
+    grep -qx 'status=1' <<<"$got" || fail "at a prompt: $got"
+
+# Dropped onto the game (Windows starts it with the file alone): it plays, to its end, status 0.
+mkdir -p "$WINEPREFIX/drive_c/users/Public/Lanepop games"
+cp "$recording" "$WINEPREFIX/drive_c/users/Public/Lanepop games/my game.lanepop"
+"${wine[@]}" "$desktop" "$winexe" 'C:\users\Public\Lanepop games\my game.lanepop' &
+game_pid=$!
+"$probe" wait 42 250 16 16 111 20 || fail "the dropped recording did not play"
+for _ in $(seq 300); do kill -0 $game_pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $game_pid 2>/dev/null && fail "the dropped recording did not end"
+wait $game_pid
+status=$?
+[[ $status -eq 0 ]] || fail "the dropped recording ended with status $status"
 
 # Started from the desktop, a recording that cannot be played is a message box to read.
 "${wine[@]}" "$desktop" "$winexe" --replay 'Z:\missing.lanepop' &

@@ -8,6 +8,7 @@
 #                                         prefix, on its X server, and ends the wineserver after
 # Wine's sound drivers are left out: the tests' machines have no sound card, and Wine's ALSA
 # driver would say so in ALSA's words; the game then finds no device, as Windows without one.
+# (LANEPOP_WINE_SOUND=1 keeps its PulseAudio driver.)
 # Wine takes an X server whose RandR it cannot use (Xvfb) for a screen of 1024 x 768; the
 # prefix has a desktop of 640 x 480 instead, the size of the end-to-end runs' X servers. Wine's
 # desktop lives on the X server of the program that opened it first: each end-to-end run has a
@@ -15,6 +16,8 @@
 set -euo pipefail
 export WINEPREFIX=$1 WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d"
+# LANEPOP_WINE_SOUND=1 keeps Wine's PulseAudio driver, for measuring sound.
+[[ -n ${LANEPOP_WINE_SOUND:-} ]] && WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv,wineoss.drv=d"
 shift
 
 # A program that crashes ends at once, with Wine's line and a failing status (5, the access
