@@ -3,12 +3,16 @@
 //                                 per sound heard: its start and its length in milliseconds,
 //                                 from the loudness of 10 ms windows. Quiet of 200 ms or more
 //                                 parts two sounds.
+//   soundprobe gaps FILE RATE     the same, with two more numbers a line: the dropouts inside
+//                                 the sound (stretches of 1 ms or more of exact silence, which a
+//                                 player that was not fed in time leaves) and their milliseconds
 //   soundprobe length FILE.wav    prints the length of the WAV file's sound in milliseconds
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,7 +39,32 @@ uint32_t Le32(const unsigned char* p)
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-int Sounds(const char* path, int rate)
+// Stretches of at least 1 ms of exact silence between sound in [from, to), and their length in
+// milliseconds.
+std::pair<int, double> Dropouts(const std::vector<unsigned char>& bytes, size_t from, size_t to,
+                                int rate)
+{
+    int count = 0;
+    size_t silent = 0, total = 0;
+    bool sounded = false;
+    const size_t shortest = static_cast<size_t>(rate) / 1000;
+    for (size_t i = from; i < to; ++i) {
+        const uint32_t frame = Le32(&bytes[4 * i]);
+        if (frame == 0) {
+            ++silent;
+            continue;
+        }
+        if (sounded && silent >= shortest) {
+            ++count;
+            total += silent;
+        }
+        sounded = true;
+        silent = 0;
+    }
+    return {count, static_cast<double>(total) * 1000.0 / rate};
+}
+
+int Sounds(const char* path, int rate, bool gaps)
 {
     const auto bytes = ReadAll(path);
     const size_t frames = bytes.size() / 4;
@@ -66,7 +95,12 @@ int Sounds(const char* path, int rate)
                 ++quiet;
             }
         }
-        std::printf("%zu %zu\n", i * kWindowMs, (last + 1 - i) * kWindowMs);
+        std::printf("%zu %zu", i * kWindowMs, (last + 1 - i) * kWindowMs);
+        if (gaps) {
+            const auto [count, ms] = Dropouts(bytes, i * window, (last + 1) * window, rate);
+            std::printf(" %d %.1f", count, ms);
+        }
+        std::printf("\n");
         i = last + 1;
     }
     return 0;
@@ -95,8 +129,10 @@ int Length(const char* path)
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "sounds") == 0)
-        return Sounds(argv[2], std::atoi(argv[3]));
+        return Sounds(argv[2], std::atoi(argv[3]), false);
+    if (argc == 4 && std::strcmp(argv[1], "gaps") == 0)
+        return Sounds(argv[2], std::atoi(argv[3]), true);
     if (argc == 3 && std::strcmp(argv[1], "length") == 0) return Length(argv[2]);
-    std::fprintf(stderr, "usage: soundprobe sounds FILE RATE | soundprobe length FILE.wav\n");
+    std::fprintf(stderr, "usage: soundprobe sounds|gaps FILE RATE | soundprobe length FILE.wav\n");
     return 2;
 }
