@@ -5,27 +5,9 @@
 # the recipe it was built by: a changed recipe builds it again).
 #   scripts/windows-deps.sh BUILD_DIR
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-mkdir -p "$1/third_party"
-work=$(cd "$1/third_party" && pwd)
-prefix=$work/prefix
+system=Windows
+. "$(dirname "$0")/third-party.sh"
 toolchain=$top/cmake/mingw-w64-x86_64.cmake
-jobs=$(nproc 2>/dev/null || echo 2)
-# One build at a time per folder: `make test` starts one early, in the background, and the
-# Windows build's own then waits for it and finds the work done.
-exec 9>"$work/lock"
-flock 9
-
-# The archives are what third_party/README.md lists, byte for byte.
-(cd "$top/third_party" && sha256sum --quiet --strict -c SHA256SUMS) || {
-    echo "windows-deps.sh: an archive in third_party/ is not the one its SHA256SUMS names" >&2
-    exit 1
-}
-
-unpack() {  # unpack NAME-VERSION: a fresh copy of the sources in the work folder
-    rm -rf "$work/$1" "$work/$1-build"
-    tar -xzf "$top/third_party/$1.tar.gz" -C "$work"
-}
 
 cmake_build() {  # cmake_build NAME-VERSION [cmake options...]
     local name=$1
@@ -35,21 +17,6 @@ cmake_build() {  # cmake_build NAME-VERSION [cmake options...]
         -DCMAKE_PREFIX_PATH="$prefix" "$@" >"$work/$name.log" 2>&1
     cmake --build "$work/$name-build" -j "$jobs" >>"$work/$name.log"
     cmake --install "$work/$name-build" >>"$work/$name.log"
-}
-
-build() {  # build NAME-VERSION: unpack and build it unless this folder has done so already
-    local name=$1 recipe
-    recipe=$(declare -f "build_${name%%-*}" | sha256sum | cut -c1-16)
-    [[ $(cat "$work/$name.done" 2>/dev/null) == "$recipe" ]] && return 0
-    echo "Building $name for Windows (log: $work/$name.log)"
-    unpack "$name"
-    "build_${name%%-*}" "$name" || {
-        echo "windows-deps.sh: building $name failed; the end of its log:" >&2
-        tail -n 30 "$work/$name.log" >&2
-        exit 1
-    }
-    rm -rf "$work/$name" "$work/$name-build"
-    echo "$recipe" >"$work/$name.done"
 }
 
 # What the game does not use stays out of lanepop.exe: the Direct3D 12 renderer (9 and 11 remain,
