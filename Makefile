@@ -2,11 +2,12 @@
 # build. Each first installs what it is missing: `make run` only what the game needs.
 BUILD ?= build
 WINBUILD ?= build-windows
+WEBBUILD ?= build-web
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: run test bench fuzz fuzz-build package deps configure windows windows-configure \
-	windows-test windows-package
+	windows-test windows-package web web-configure web-package web-test
 
 deps:
 	@scripts/install-deps.sh
@@ -20,13 +21,16 @@ run: configure
 
 # Every test, then the same suite once more built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the end-to-end runs and the package, which drive the plain build,
-# only once), then the Windows build's under Wine, then a short fuzzing.
+# only once), then the Windows build's under Wine, the browser build's under Node and in
+# Chromium, then a short fuzzing.
 test:
-	@scripts/install-deps.sh test windows
-	@# The Windows build's libraries, built meanwhile at a lower priority, in the idle moments of
-	@# the tests that wait on a clock or an X server; the Windows stage waits for them.
+	@scripts/install-deps.sh test windows web-test
+	@# The Windows and browser builds' libraries, built meanwhile at a lower priority, in the idle
+	@# moments of the tests that wait on a clock or an X server; their stages wait for them.
 	@mkdir -p $(WINBUILD)/third_party
 	@(nice scripts/windows-deps.sh $(WINBUILD) >$(WINBUILD)/third_party/build.log 2>&1 &)
+	@mkdir -p $(WEBBUILD)/third_party
+	@(nice scripts/web-deps.sh $(WEBBUILD) >$(WEBBUILD)/third_party/build.log 2>&1 &)
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DLANEPOP_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -35,6 +39,7 @@ test:
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -E 'EndToEnd|Package'
 	@$(MAKE) --no-print-directory windows-test
+	@$(MAKE) --no-print-directory web-test
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 # Windows: lanepop.exe cross-built with MinGW-w64, the libraries from third_party/ built once
@@ -65,6 +70,38 @@ windows-test: windows-configure
 	@cmake --build $(WINBUILD) -j $(JOBS)
 	@$(WINE) --start
 	cd $(WINBUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; $(WINE) --stop; exit $$status
+
+# The browser: build-web/lanepop.html, one page, made by Debian's Emscripten, the libraries from
+# third_party/ built once per build folder, the asset generator taken from the Linux build.
+# Debian's Emscripten runs scripts that need Node's modules of Debian's packages.
+EMSDK_ENV = NODE_PATH=/usr/share/nodejs
+web-configure: configure
+	@scripts/install-deps.sh web
+	@scripts/web-deps.sh $(WEBBUILD)
+	@cmake --build $(BUILD) -j $(JOBS) --target assetgen
+	@cmake -S . -B $(WEBBUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=$$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake \
+		-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) \
+		-DLANEPOP_DEPS_PREFIX=$(abspath $(WEBBUILD))/third_party/prefix \
+		-DLANEPOP_ASSETGEN=$(abspath $(BUILD))/assets/assetgen >/dev/null
+
+web: web-configure
+	@$(EMSDK_ENV) cmake --build $(WEBBUILD) -j $(JOBS) --target lanepop
+
+# What a game site takes: build-web/lanepop-VERSION-web.zip.
+web-package: web-configure
+	@$(EMSDK_ENV) cmake --build $(WEBBUILD) -j $(JOBS) --target web-package
+
+# The browser build's unit suite under Node, and its pages in headless Chromium, driven by
+# puppeteer-core (the version package-lock.json pins, installed by npm ci into the build folder).
+web-test: web-configure
+	@scripts/install-deps.sh web-test
+	@cmake -S . -B $(WEBBUILD) -DLANEPOP_TESTS=ON -DLANEPOP_LINUX_BUILD=$(abspath $(BUILD)) >/dev/null
+	@$(EMSDK_ENV) cmake --build $(WEBBUILD) -j $(JOBS)
+	@cd $(WEBBUILD)/node && { cmp -s package-lock.json node_modules/.lanepop-lock || \
+		{ npm ci --ignore-scripts --no-audit --no-fund --loglevel=error && \
+		  cp package-lock.json node_modules/.lanepop-lock; }; }
+	cd $(WEBBUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The loaders and the reader of recordings under libFuzzer: the saved corpus, then FUZZ_SECONDS
 # of new inputs each.

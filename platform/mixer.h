@@ -26,6 +26,8 @@ class Mixer
     void Replace(int channel, SampleBuffer buffer);
     // Writes `frames` stereo frames (interleaved left, right), sums clipped to -1..1.
     void Mix(float* out, int frames);
+    // Ends every channel.
+    void StopAll() { channels_.clear(); }
     int ChannelsPlaying() const { return static_cast<int>(channels_.size()); }
 
   private:

@@ -1,5 +1,7 @@
-// Platform: what differs between the systems the game runs on, one file each: os_linux.cpp and
-// os_windows.cpp. The rest of the platform is the same code on both and asks here.
+// Platform: what differs between the systems the game runs on, one file each: os_linux.cpp,
+// os_windows.cpp and os_web.cpp (with the page's own script, web/shell.html), and files by
+// POSIX calls shared by Linux and the browser in os_posix.cpp. The rest of the platform is the
+// same code on all three and asks here.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +34,9 @@ void Ending(int status);
 // The system's monotonic clock in milliseconds since it started, to a fraction of one.
 double MonotonicMs();
 // Sleeps until MonotonicMs() reaches `ms`: ends at that time to a fraction of a millisecond,
-// not at the next tick of a coarser timer; at once when it has passed.
+// not at the next tick of a coarser timer; at once when it has passed. Called after a frame is
+// shown. In a page, the frame is the page's to show: the game always hands control back to the
+// browser and goes on at its next animation frame, at the display's own pace.
 void SleepUntil(double ms);
 
 // Files, by UTF-8 path. Failures give the system's error number, which ErrorText words.
@@ -55,6 +59,11 @@ std::string ErrorText(int error);
 void OnEnd(void (*finish)());
 void HoldEnd();
 void ReleaseEnd();
+
+// In a page the game's window is the page's canvas, the canvas's own size: the page scales it
+// to fill itself and switches full screen (F11, Alt+Enter) by itself. Elsewhere the window is
+// the game's to size and switch.
+bool PageShowsWindow();
 
 // What the display tells us before we choose how to show the canvas.
 struct DisplayFacts

@@ -1,10 +1,10 @@
-// Platform: what is Linux's own: the monotonic clock and absolute sleeps, files, signals, the X
-// server's facts and its lost connection, the environment's display, ALSA's silence.
+// Platform: what is Linux's own: the monotonic clock and absolute sleeps, signals, the X
+// server's facts and its lost connection, the environment's display, ALSA's silence. Files are
+// os_posix.cpp's.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
 #include <errno.h>
-#include <fcntl.h>
 #include <malloc.h>
 #include <signal.h>
 #include <time.h>
@@ -92,24 +92,7 @@ void Start()
 
 void Stop() {}
 
-std::vector<std::string> Arguments(int argc, char** argv)
-{
-    return std::vector<std::string>(argv + 1, argv + argc);
-}
-
 void Ending(int) {}
-
-void WriteError(const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
-
-bool WriteOutput(const std::string& text)
-{
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-           std::fflush(stdout) == 0;
-}
 
 double MonotonicMs()
 {
@@ -127,51 +110,6 @@ void SleepUntil(double ms)
     t.tv_nsec = static_cast<long>((ms - whole * 1000.0) * 1e6);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
     }
-}
-
-File CreateNewFile(const std::string& path, bool* exists, int* error)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    *exists = fd < 0 && errno == EEXIST;
-    *error = fd < 0 ? errno : 0;
-    return fd < 0 ? kNoFile : fd;
-}
-
-bool WriteAll(File file, const uint8_t* bytes, size_t count, int* error)
-{
-    while (count > 0) {
-        const ssize_t w = write(static_cast<int>(file), bytes, count);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            *error = w < 0 ? errno : EIO;
-            return false;
-        }
-        bytes += w;
-        count -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
-bool Close(File file, int* error)
-{
-    const bool ok = close(static_cast<int>(file)) == 0 || errno == EINTR;
-    *error = ok ? 0 : errno;
-    return ok;
-}
-
-std::FILE* OpenToRead(const std::string& path)
-{
-    return std::fopen(path.c_str(), "rbe");
-}
-
-void Remove(const std::string& path)
-{
-    unlink(path.c_str());
-}
-
-std::string ErrorText(int error)
-{
-    return std::strerror(error);
 }
 
 void OnEnd(void (*finish)())
@@ -265,6 +203,11 @@ std::string NoDisplay()
     if (driver == "kmsdrm" && !NonEmpty(SDL_getenv("SDL_VIDEODRIVER")))
         return "the display: no display found (DISPLAY and WAYLAND_DISPLAY are not set)";
     return "the display: SDL's video driver " + driver + " did not start";
+}
+
+bool PageShowsWindow()
+{
+    return false;
 }
 
 std::string DisplayName()

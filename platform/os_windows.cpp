@@ -299,6 +299,11 @@ std::string NoDisplay()
     return std::string("the display: ") + SDL_GetError();
 }
 
+bool PageShowsWindow()
+{
+    return false;
+}
+
 std::string DisplayName()
 {
     return "";

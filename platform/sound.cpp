@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -35,9 +36,17 @@ struct PendingStart
     SampleBuffer atRate;  // made just before the hand-over
 };
 
+// A device that has asked for no sound for this long has stopped: a page whose sound the browser
+// does not allow until the player's first key or click, or a device gone quiet. What is started
+// meanwhile is dropped rather than kept, which would all sound at once when it asks again.
+constexpr double kQuietDeviceMs = 250;
+
 struct Audio
 {
     SDL_AudioDeviceID device = 0;
+    std::atomic<uint32_t> asked{0};  // the callbacks so far
+    uint32_t askedBefore = 0;
+    double lastAsked = 0;  // when the callbacks were last seen to go on
     bool missing = false;  // no device could be opened, and the player has not been told
     bool capture = false;  // headless tests that render the mix themselves
     int outputRate = 48000;
@@ -61,6 +70,7 @@ struct Audio
 
 void Callback(void*, Uint8* stream, int len) noexcept
 {
+    audio.asked.fetch_add(1, std::memory_order_relaxed);
     audio.mixer.Mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }
 
@@ -76,6 +86,18 @@ void WithMixer(F change)
     if (audio.device) SDL_LockAudioDevice(audio.device);
     change(audio.mixer);
     if (audio.device) SDL_UnlockAudioDevice(audio.device);
+}
+
+bool DeviceQuiet()
+{
+    if (!audio.device) return false;
+    const uint32_t asked = audio.asked.load(std::memory_order_relaxed);
+    const double now = os::MonotonicMs();
+    if (asked != audio.askedBefore) {
+        audio.askedBefore = asked;
+        audio.lastAsked = now;
+    }
+    return now - audio.lastAsked > kQuietDeviceMs;
 }
 
 SampleBuffer Prepared(const std::shared_ptr<const std::vector<float>>& samples, int rate,
@@ -118,6 +140,7 @@ void OpenAudio()
     }
     audio.missing = false;
     audio.outputRate = have.freq;
+    audio.lastAsked = os::MonotonicMs();
     SDL_PauseAudioDevice(audio.device, 0);
 }
 
@@ -138,6 +161,11 @@ void CloseAudio()
 void StartPendingSounds()
 {
     if (audio.pending.empty()) return;
+    if (DeviceQuiet()) {
+        audio.pending.clear();
+        WithMixer([](Mixer& m) { m.StopAll(); });
+        return;
+    }
     // Resampling happens out here; the audio lock is held only to hand the buffers over.
     for (PendingStart& p : audio.pending) p.atRate = Prepared(p.samples, p.rate, p.multiple);
     WithMixer([&](Mixer& m) {

@@ -59,6 +59,7 @@ SDL_Rect DisplayBounds(bool usable)
 // borders: a borderless window the size of the screen is full screen there.
 void ApplyMode()
 {
+    if (os::PageShowsWindow()) return;
     SDL_Window* w = state.window;
     if (state.fullScreen) {
         if (state.facts.windowManager) {
@@ -107,7 +108,8 @@ SDL_Window* OpenGameWindow(int canvasWidth, int canvasHeight, DisplayFacts* fact
     // Made hidden at the desktop's size and place, and shown once in its mode.
     SDL_DisplayMode desktop{};
     int w = canvasWidth, h = canvasHeight;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+    if (!os::PageShowsWindow() && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 &&
+        desktop.h > 0) {
         w = desktop.w;
         h = desktop.h;
     }

@@ -14,6 +14,9 @@ package=(dpkg-dev debhelper)
 # GoogleTest's sources, Wine to run what it builds, NSIS and zip to pack it.
 windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev meson ninja-build googletest wine wine64
          nsis zip unzip)
+# The browser build: Debian's Emscripten (with Node.js), Meson and Ninja for pixman, GoogleTest's
+# sources, zip; its tests drive Debian's Chromium with puppeteer-core from npm.
+web=(emscripten nodejs meson ninja-build googletest zip)
 for group in "$@"; do
     case "$group" in
         # The tests, and what they run: an X server and Mesa's software GL (which the end-to-end
@@ -26,6 +29,11 @@ for group in "$@"; do
         bench) packages+=(libbenchmark-dev libxtst-dev libxdamage-dev "${x_server[@]}") ;;
         fuzz) packages+=("${fuzz[@]}") ;;
         windows) packages+=("${windows[@]}") ;;
+        web) packages+=("${web[@]}") ;;
+        # npm comes with Debian's nodejs as a package of its own, and inside other builds of
+        # Node.js (which conflict with that package): only a machine without it gets it.
+        web-test) packages+=("${web[@]}" chromium)
+                  command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
         package) packages+=("${package[@]}") ;;
         *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;
     esac

@@ -396,7 +396,9 @@ TEST(Recording, FilesOfAnotherKindOrDamagedAreRefusedWithTheirLine)
     EXPECT_TRUE(run.frames.empty());
 }
 
-#ifndef _WIN32
+// Left out where no process can be forked for a death test (the browser build, under Node), and
+// on Windows, whose console handler ends the process itself (below).
+#if !defined(_WIN32) && GTEST_HAS_DEATH_TEST
 #include <sys/wait.h>
 
 namespace {

@@ -1,0 +1,33 @@
+# The browser build: lanepop.html, one page holding the game's WebAssembly and its script, made
+# by Debian's Emscripten from the same sources; the zip for game sites; the unit suite under Node.
+#
+# The game's loops sleep (Present, Delay): Asyncify lets them hand control back to the browser
+# and go on where they were. The page is one file: the WebAssembly is inside it, so that it plays
+# from a disk (file://) as from a server. Each run of the program is a fresh instance of the
+# module, made by the page's script (platform/web/shell.html), which gives it its arguments.
+set(WEB ${PROJECT_SOURCE_DIR}/platform/web)
+set(LANEPOP_PAGE ${PROJECT_BINARY_DIR}/lanepop.html)
+set_target_properties(lanepop PROPERTIES SUFFIX .js)
+target_link_options(lanepop PRIVATE
+    -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=Lanepop
+    -sEXPORTED_RUNTIME_METHODS=[FS] -sEXPORTED_FUNCTIONS=[_main,_lanepop_close]
+    # SDL's scripts call these, which SDL 2.32 names through a macro Emscripten 3.1.6 lacks.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB}/library-functions.json
+    --pre-js ${WEB}/pre.js)
+set_property(TARGET lanepop APPEND PROPERTY LINK_DEPENDS ${WEB}/pre.js ${WEB}/shell.html
+    ${WEB}/make-page.mjs)
+add_custom_command(TARGET lanepop POST_BUILD
+    COMMAND node ${WEB}/make-page.mjs ${WEB}/shell.html $<TARGET_FILE:lanepop>
+        ${PROJECT_BINARY_DIR}/lanepop.wasm ${LANEPOP_PAGE}
+    COMMENT "Making lanepop.html"
+    VERBATIM)
+
+# What a game site takes: index.html (the same page) and README.txt, in a zip that is the same
+# bytes for the same sources (make web-package).
+configure_file(${WEB}/README.txt.in ${PROJECT_BINARY_DIR}/README.txt @ONLY)
+add_custom_target(web-package
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/web-package.sh ${LANEPOP_PAGE}
+        ${PROJECT_VERSION} ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}
+    DEPENDS lanepop
+    COMMENT "Packing lanepop.html for game sites"
+    VERBATIM)

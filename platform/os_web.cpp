@@ -1,0 +1,100 @@
+// Platform: what is the browser's own: the page's clock, frames at the page's animation frames,
+// a window that is the page's canvas, and being asked by the page to end. Files live in the
+// page's memory, by the calls of os_posix.cpp; the page's own script is web/shell.html.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "os.h"
+
+namespace platform::os {
+namespace {
+
+EM_JS(int, HasAnimationFrames, (), { return typeof requestAnimationFrame == 'function'; });
+
+// Control goes back to the browser, which shows the frame, takes in keys and comes back at its
+// next animation frame: at the display's refresh, and not at all while the tab is hidden.
+// clang-format off
+EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
+    await new Promise(resolve => requestAnimationFrame(resolve));
+});
+// clang-format on
+
+}  // namespace
+
+void Start() {}
+
+void Stop() {}
+
+// The program's main returns to no one once it has slept (the browser called it, long ago): the
+// page learns that it ended, and how, from here.
+void Ending(int status)
+{
+    emscripten_force_exit(status);
+}
+
+double MonotonicMs()
+{
+    return emscripten_get_now();
+}
+
+void SleepUntil(double ms)
+{
+    if (HasAnimationFrames()) {
+        WaitForAnimationFrame();
+        return;
+    }
+    // Outside a page (the tests, under Node): a plain sleep, never ending early.
+    for (double left; (left = ms - MonotonicMs()) > 0;)
+        emscripten_sleep(static_cast<unsigned>(std::ceil(left)));
+}
+
+// Nothing outside the page signals the program: the page ends it through its window's close
+// request (lanepop_close, below).
+void OnEnd(void (*)()) {}
+void HoldEnd() {}
+void ReleaseEnd() {}
+
+DisplayFacts AskDisplay(SDL_Window*)
+{
+    DisplayFacts facts;
+    // SDL shows a window surface by putting it into the canvas: our own scaling, no WebGL.
+    facts.gpu = false;
+    return facts;
+}
+
+const char* OnlyVideoDriver()
+{
+    return nullptr;
+}
+
+std::string NoDisplay()
+{
+    return std::string("the display: the page has no canvas for the game (") + SDL_GetError() + ")";
+}
+
+std::string DisplayName()
+{
+    return "";
+}
+
+bool PageShowsWindow()
+{
+    return true;
+}
+
+void QuietSoundLibraries() {}
+
+}  // namespace platform::os
+
+// The page asks the program to end (to start another in its place): a close request of its
+// window, which ends the game at once as the close button of a window does. Called by the page
+// between frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void lanepop_close()
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}

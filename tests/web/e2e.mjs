@@ -1,0 +1,298 @@
+// Tests of the browser build, end to end in headless Chromium, each from the built lanepop.html:
+//   node e2e.mjs PAGE.html page file|server   a player on the page: the title, a game played
+//                                             with the keys, the pause and the focus, sound after
+//                                             the first key, the end and a new start, full screen,
+//                                             and nothing asked of the network or kept
+//   node e2e.mjs PAGE.html iframe             in a frame of a game site: a click on the game
+//                                             gives it the keys, after a click elsewhere too
+//   node e2e.mjs PAGE.html watch FILE FRAME SCORES
+//                                             the recording FILE, chosen on the page, plays to the
+//                                             frame and score lines (hashes of xprobe's kind)
+//   node e2e.mjs PAGE.html play-and-save DIR  a session played, saved to DIR; prints the hashes
+//                                             of its last frame and score lines
+//   node e2e.mjs PAGE.html damaged            a foreign file dropped on the page: its line, and
+//                                             the page goes on
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+  Failure, fail, hash, inAnyFrame, kScoreLines, kTitle, launch, near, openPage, peek, region,
+  scratch, serve, shows, sleep, until, watchFor,
+} from './lib.mjs';
+
+const [pagePath, test, ...rest] = process.argv.slice(2);
+const page = fs.realpathSync(pagePath);
+
+const kLaneCell = [5, 133, [128, 128, 128]];  // a lane cell at full brightness: in play
+const kDimmedLaneCell = [5, 133, [64, 64, 64]];  // the same cell under the pause's shade
+const kShirt = [52, 140, 226];
+const kEnded = 'Lanepop has ended. Press Space to play again.';
+
+// Where Pim's shirt is on the canvas (in the green zone): its pixels' mean x and y, or null.
+async function shirt(p) {
+  const pixel = await region(p, 224, 128, 192, 224);
+  let n = 0, sx = 0, sy = 0;
+  for (let y = 128; y < 352; ++y) {
+    for (let x = 224; x < 416; ++x) {
+      if (near(pixel(x, y), kShirt, 0)) {
+        ++n;
+        sx += x;
+        sy += y;
+      }
+    }
+  }
+  return n ? [sx / n, sy / n] : null;
+}
+
+// The two cells of the green zone to the left of Pim, in his row: no Scuttler is ever there, and
+// a shell thrown to the left flies through them.
+function besidePim(pim) {
+  const row = Math.floor(pim[1] / 32);
+  return [224, row * 32, 64, 32];
+}
+async function colours(p, [x0, y0, w, h]) {
+  const pixel = await region(p, x0, y0, w, h);
+  const seen = new Set();
+  for (let y = y0; y < y0 + h; ++y)
+    for (let x = x0; x < x0 + w; ++x) seen.add(pixel(x, y).join());
+  return seen;
+}
+// Whether a colour the cells have not had (a shell, its trail) shows in them: the source of a
+// test for inAnyFrame.
+function somethingNewIn([x0, y0, w, h], known) {
+  return `pixel => {
+    const known = new Set(${JSON.stringify([...known])});
+    for (let y = ${y0}; y < ${y0 + h}; ++y)
+      for (let x = ${x0}; x < ${x0 + w}; ++x)
+        if (!known.has(pixel(x, y).join())) return true;
+    return false;
+  }`;
+}
+
+// A key pressed and let go a tenth of a second later, as a player's finger does: Pim walks while
+// an arrow is held.
+async function press(p, key) {
+  await p.keyboard.down(key);
+  await sleep(100);
+  await p.keyboard.up(key);
+}
+
+async function endedLine(frame) {
+  return frame.evaluate(() => {
+    const e = document.getElementById('ended');
+    return getComputedStyle(e).display !== 'none' ? e.textContent : '';
+  });
+}
+
+async function playOnThePage(browser, url, local) {
+  const { page: p, requests, errors } = await openPage(browser);
+  await p.goto(url);
+  await until(() => shows(p, kTitle), 'no title on the canvas');
+  const audio = () => peek(p, "window.audioContexts.map(c => c.state).join(' ')");
+  if ((await audio()).includes('running')) fail('sound ran before any key');
+
+  await press(p, 'Space');
+  await until(() => shows(p, kLaneCell), 'Space started no game');
+  await until(async () => (await audio()).includes('running'), 'no sound after the first key');
+
+  // Pim walks up a cell, and throws: the shell flies off to his left.
+  const before = await until(async () => (await shirt(p)), 'no Pim in play');
+  await press(p, 'ArrowUp');
+  await until(async () => {
+    const now = (await shirt(p));
+    return now && before[1] - now[1] > 28;
+  }, 'the arrow did not move Pim up');
+  let after = null;  // where he stands once he has stopped
+  await until(async () => {
+    const was = after;
+    await sleep(150);
+    after = (await shirt(p));
+    return was && after && Math.abs(was[1] - after[1]) < 2;
+  }, 'Pim did not stop');
+  const cells = besidePim(after), known = new Set();
+  for (let i = 0; i < 10; ++i) {
+    for (const c of await colours(p, cells)) known.add(c);
+    await sleep(30);
+  }
+  const thrown = inAnyFrame(p, somethingNewIn(cells, known), 3000);
+  await press(p, 'Space');
+  if (!(await thrown)) fail('Space threw no shell');
+
+  // P pauses and resumes; so does the page losing the focus.
+  await press(p, 'KeyP');
+  await until(() => shows(p, kDimmedLaneCell), 'P did not pause');
+  await sleep(300);
+  if (!(await shows(p, kDimmedLaneCell))) fail('the pause did not hold');
+  await press(p, 'KeyP');
+  await until(() => shows(p, kLaneCell), 'P did not resume');
+  await p.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await until(() => shows(p, kDimmedLaneCell), 'losing the focus did not pause');
+  await p.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  await press(p, 'KeyP');
+  await until(() => shows(p, kLaneCell), 'P did not resume after the focus came back');
+
+  const scrolled = await p.evaluate(() => [scrollX, scrollY, document.scrollingElement.scrollTop]);
+  if (scrolled.some(v => v !== 0)) fail(`the page scrolled: ${scrolled}`);
+
+  // F11 asks for full screen, and again for the page.
+  await press(p, 'F11');
+  await until(() => p.evaluate(() => !!document.fullscreenElement), 'F11 asked for no full screen');
+  await press(p, 'F11');
+  await until(() => p.evaluate(() => !document.fullscreenElement), 'F11 did not leave full screen');
+
+  // Escape abandons the game; Escape on the title ends the program; Space starts it anew.
+  await press(p, 'Escape');
+  await until(() => shows(p, kTitle), 'no title after the game', 15000);
+  await press(p, 'Escape');
+  await until(async () => (await endedLine(p)) === kEnded, 'Escape on the title left no line');
+  await press(p, 'Space');
+  await until(() => shows(p, kTitle), 'Space did not start the program again');
+  if (await endedLine(p)) fail('the line stayed after the new start');
+
+  // Nothing asked of the network but the page (what it holds comes as data: addresses), nothing
+  // kept.
+  const others = requests.filter(r => r !== url && !/^(data|blob):/.test(r)).map(r => r.slice(0, 80));
+  if (others.length) fail(`the page asked for ${others.join(' ')}`);
+  const kept = await p.evaluate(async () => {
+    const stored = [];
+    try {
+      if (localStorage.length) stored.push('localStorage');
+      if (sessionStorage.length) stored.push('sessionStorage');
+    } catch (e) {
+      // A page from the disk may have no storage at all.
+    }
+    if (document.cookie) stored.push('cookies');
+    if (indexedDB.databases && (await indexedDB.databases()).length) stored.push('IndexedDB');
+    return stored.join(' ');
+  });
+  if (kept) fail(`the page kept ${kept}`);
+  if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
+  console.log(`passed: the page ${local ? 'from the disk' : 'from a server'}`);
+}
+
+async function inAFrame(browser) {
+  const site = await serve({
+    '/lanepop.html': page,
+    '/': { text: '<!doctype html><title>A game site</title><body style="margin:0">' +
+      '<button id="elsewhere" style="width:200px;height:40px">Elsewhere</button>' +
+      '<iframe src="/lanepop.html" style="display:block;width:700px;height:560px;border:0">' +
+      '</iframe></body>' },
+  });
+  try {
+    const { page: p, errors } = await openPage(browser, 900, 700);
+    await p.goto(site.url + '/');
+    const frame = await until(() => p.frames().find(f => f.url().endsWith('/lanepop.html')),
+      'no frame');
+    await until(() => shows(frame, kTitle), 'no title in the frame');
+    const game = await (await p.$('iframe')).boundingBox();
+    const click = () => p.mouse.click(game.x + game.width / 2, game.y + game.height / 2);
+    await click();
+    await press(p, 'Space');
+    await until(() => shows(frame, kLaneCell), 'a click on the game did not give it the keys');
+    // A click elsewhere takes the keys (and the focus: the game pauses); one on the game gives
+    // them back.
+    await p.click('#elsewhere');
+    await until(() => shows(frame, kDimmedLaneCell), 'the frame kept the focus');
+    await press(p, 'KeyP');
+    await sleep(300);
+    if (!(await shows(frame, kDimmedLaneCell))) fail('a key pressed elsewhere reached the game');
+    await click();
+    await press(p, 'KeyP');
+    await until(() => shows(frame, kLaneCell), 'the keys did not come back with a click');
+    if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
+    console.log('passed: in a frame, the keys come back with a click');
+  } finally {
+    site.close();
+  }
+}
+
+async function choose(p, file) {
+  const [chooser] = await Promise.all([p.waitForFileChooser(), p.click('#watch')]);
+  await chooser.accept([file]);
+}
+
+async function watch(browser, file, frame, lines) {
+  const { page: p, errors } = await openPage(browser, 700, 600);
+  await p.goto('file://' + page);
+  await until(() => shows(p, kTitle), 'no title on the canvas');
+  const watched = watchFor(p, frame, lines, 60000);
+  await choose(p, file);
+  const seen = await watched;
+  if (!seen.frame) fail('the recording never showed its last frame');
+  if (!seen.lines) fail("the recording's title never showed its score lines");
+  await until(async () => (await endedLine(p)) === kEnded, 'the replay did not end', 20000);
+  if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
+  console.log('passed: the recording played to the same last frame and score lines');
+}
+
+async function playAndSave(browser, folder) {
+  const { page: p, errors } = await openPage(browser, 700, 600);
+  const cdp = await p.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  await p.goto('file://' + page);
+  await until(() => shows(p, kTitle), 'no title on the canvas');
+  await press(p, 'Space');
+  await until(() => shows(p, kLaneCell), 'Space started no game');
+  for (const key of ['ArrowUp', 'Space', 'ArrowLeft', 'Space', 'ArrowDown', 'Space', 'ArrowRight',
+    'Space', 'ArrowUp', 'ArrowUp', 'Space']) {
+    await press(p, key);
+    await sleep(250);
+  }
+  await press(p, 'Escape');
+  await sleep(1000);  // the game's last frame stays through the pause after it
+  const frame = await hash(p);
+  await until(() => shows(p, kTitle), 'no title after the game', 15000);
+  await sleep(300);
+  const lines = await hash(p, ...kScoreLines);
+  await press(p, 'Escape');
+  await until(async () => (await endedLine(p)) === kEnded, 'Escape on the title left no line');
+  await p.click('#save');
+  const saved = await until(() => fs.readdirSync(folder).find(f => /^lanepop-\d{8}-\d{6}\.lanepop$/.test(f)),
+    'nothing was saved');
+  if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
+  console.log(`${path.join(folder, saved)} ${frame} ${lines}`);
+}
+
+async function damaged(browser) {
+  const { page: p, errors } = await openPage(browser, 700, 600);
+  await p.goto('file://' + page);
+  await until(() => shows(p, kTitle), 'no title on the canvas');
+  await p.evaluate(() => {
+    const files = new DataTransfer();
+    files.items.add(new File(['not a recording at all'], 'holiday.lanepop'));
+    const drop = new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true });
+    document.body.dispatchEvent(drop);
+  });
+  const want = 'lanepop: holiday.lanepop is not a Lanepop recording';
+  await until(() => p.evaluate(w => document.getElementById('line').textContent === w, want),
+    `no line "${want}"`);
+  await until(() => shows(p, kTitle), 'the page did not go on');
+  await press(p, 'Space');
+  await until(() => shows(p, kLaneCell), 'the page went on, but not for keys');
+  if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
+  console.log('passed: a foreign file gets its line, and the page goes on');
+}
+
+const folder = scratch();
+const browser = await launch(folder);
+let status = 0;
+try {
+  if (test === 'page' && rest[0] === 'file') await playOnThePage(browser, 'file://' + page, true);
+  else if (test === 'page') {
+    const site = await serve({ '/lanepop.html': page });
+    try {
+      await playOnThePage(browser, site.url + '/lanepop.html', false);
+    } finally {
+      site.close();
+    }
+  } else if (test === 'iframe') await inAFrame(browser);
+  else if (test === 'watch') await watch(browser, fs.realpathSync(rest[0]), rest[1], rest[2]);
+  else if (test === 'play-and-save') await playAndSave(browser, fs.realpathSync(rest[0]));
+  else if (test === 'damaged') await damaged(browser);
+  else fail(`no test ${test}`);
+} catch (e) {
+  console.log(e instanceof Failure ? `FAIL: ${e.message}` : e.stack);
+  status = 1;
+} finally {
+  await browser.close();
+}
+process.exit(status);
