@@ -1,0 +1,131 @@
+// Figures of the browser build in headless Chromium: the page's size (and gzipped), page load to
+// the first frame on the canvas (a fresh context each time: a cold cache, from a local server),
+// a key to the canvas (P in play, pausing and resuming), and the CPU of the page's processes
+// while it idles on the title. Uses the tests' Chromium and puppeteer-core, so `make web-test`
+// first.
+//   node bench/measure-web.mjs build-web [LOADS [PRESSES [IDLE_SECONDS]]]
+import fs from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+const [buildDir, loads = 10, presses = 200, idleSeconds = 10] = process.argv.slice(2);
+if (!buildDir) {
+  console.error('usage: measure-web.mjs BUILD_DIR [LOADS [PRESSES [IDLE_SECONDS]]]');
+  process.exit(2);
+}
+const page = path.resolve(buildDir, 'lanepop.html');
+const lib = await import(pathToFileURL(path.resolve(buildDir, 'node/lib.mjs')));
+const { launch, openPage, serve, scratch, until, shows, sleep, kTitle } = lib;
+
+const kLaneCell = [5, 133];  // a lane cell: 128 grey in play, 64 under the pause's shade
+const quantile = (values, q) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+};
+const ms = v => v.toFixed(1);
+
+const bytes = fs.readFileSync(page);
+console.log(`lanepop.html: ${(bytes.length / 1e6).toFixed(2)} MB, ` +
+            `${(gzipSync(bytes, { level: 9 }).length / 1e3).toFixed(0)} KB gzipped`);
+
+const browser = await launch(scratch());
+const site = await serve({ '/lanepop.html': page });
+try {
+  // Page load to the first frame: from the navigation's start to the first animation frame whose
+  // canvas holds the title.
+  const firsts = [];
+  for (let i = 0; i < loads; ++i) {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    await p.setViewport({ width: 1400, height: 1030 });
+    await p.evaluateOnNewDocument(() => {
+      const look = now => {
+        const c = document.getElementById('canvas');
+        const d = c && c.width === 640 ? c.getContext('2d').getImageData(42, 250, 1, 1).data : null;
+        if (d && Math.abs(d[0] - 16) < 5 && Math.abs(d[2] - 111) < 5) window.firstFrame = now;
+        else requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    });
+    await p.goto(site.url + '/lanepop.html');
+    await until(() => p.evaluate(() => window.firstFrame !== undefined), 'no first frame');
+    firsts.push(await p.evaluate(() => window.firstFrame));
+    await context.close();
+  }
+  console.log(`page load to first frame (${loads} loads, cold): median ${ms(quantile(firsts, 0.5))}` +
+              ` ms, min ${ms(Math.min(...firsts))}, max ${ms(Math.max(...firsts))}`);
+
+  const { page: p } = await openPage(browser);
+  await p.goto(site.url + '/lanepop.html');
+  await until(() => shows(p, kTitle), 'no title');
+
+  // CPU of Chromium's processes while the page idles on the title.
+  const cdp = await browser.target().createCDPSession();
+  const cpu = async () => {
+    const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+    return Object.fromEntries(
+        ['renderer', 'GPU', 'browser'].map(t => [t, processInfo.filter(q => q.type === t)
+                                                        .reduce((sum, q) => sum + q.cpuTime, 0)]));
+  };
+  await sleep(2000);
+  const before = await cpu();
+  await sleep(idleSeconds * 1000);
+  const after = await cpu();
+  const share = t => `${t} ${(100 * (after[t] - before[t]) / idleSeconds).toFixed(1)} %`;
+  console.log(`CPU idling on the title, % of a core: ${['renderer', 'GPU', 'browser'].map(share)
+                                                         .join(', ')}`);
+
+  // A key to the canvas: keydown's time stamp to the drawing of the canvas that shows its answer
+  // (the game's frame, put in an animation frame, which the browser then paints).
+  await p.evaluate(([x, y]) => {
+    window.putsAfterKey = [];
+    addEventListener('keydown', e => {
+      window.keyAt = e.timeStamp;
+      window.answered = false;
+    }, true);
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+      put.apply(this, args);
+      if (window.keyAt === undefined || window.answered) return;
+      const grey = this.getImageData(x, y, 1, 1).data[0];
+      if (grey === window.expect) {
+        window.answered = true;
+        window.putsAfterKey.push(performance.now() - window.keyAt);
+      }
+    };
+  }, kLaneCell);
+  await p.keyboard.press('Space');
+  await until(() => p.evaluate(([x, y]) => document.getElementById('canvas').getContext('2d')
+                                               .getImageData(x, y, 1, 1).data[0] === 128, kLaneCell),
+              'no game');
+  const lane = () => p.evaluate(([x, y]) => document.getElementById('canvas').getContext('2d')
+                                                .getImageData(x, y, 1, 1).data[0], kLaneCell);
+  let missed = 0;
+  for (let i = 0; i < presses; ++i) {
+    await sleep(150 + (i * 37) % 200);  // not in step with the frames
+    const now = await lane();
+    await p.evaluate(grey => { window.expect = grey === 128 ? 64 : 128; }, now);
+    await p.keyboard.down('KeyP');
+    await sleep(30);
+    await p.keyboard.up('KeyP');
+    try {
+      await until(() => p.evaluate(() => window.answered), 'P not answered', 300);
+    } catch (e) {
+      // The game ended by itself (a Scuttler reached the middle): start another.
+      ++missed;
+      await p.evaluate(() => { window.answered = true; });
+      await p.keyboard.press('Space');
+      await sleep(6000);
+      await p.keyboard.press('Space');
+      await sleep(1000);
+    }
+  }
+  if (missed) console.log(`(${missed} presses saw no change and were left out)`);
+  const lags = await p.evaluate(() => window.putsAfterKey);
+  console.log(`a key to the canvas (P, ${lags.length} presses): median ${ms(quantile(lags, 0.5))}` +
+              ` ms, 95th percentile ${ms(quantile(lags, 0.95))}, max ${ms(Math.max(...lags))}`);
+} finally {
+  site.close();
+  await browser.close();
+}
