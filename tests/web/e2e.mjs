@@ -12,6 +12,7 @@
 //                                             of its last frame and score lines
 //   node e2e.mjs PAGE.html damaged            a foreign file dropped on the page: its line, and
 //                                             the page goes on
+//   node e2e.mjs PAGE.html pad                a pad through the Gamepad API plays
 import fs from 'node:fs';
 import path from 'node:path';
 import {
@@ -272,6 +273,45 @@ async function damaged(browser) {
   console.log('passed: a foreign file gets its line, and the page goes on');
 }
 
+// A pad as the browser's Gamepad API shows it (the standard mapping), plugged in once the title
+// shows: A starts a game, Back pauses and resumes it, Start abandons it.
+async function pad(browser) {
+  const { page: p, errors } = await openPage(browser, 700, 600);
+  await p.evaluateOnNewDocument(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    window.pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true,
+      mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0], buttons };
+    navigator.getGamepads = () => [window.pad];
+  });
+  await p.goto('file://' + page);
+  await until(() => shows(p, kTitle), 'no title on the canvas');
+  await p.evaluate(() => {
+    const plugged = new Event('gamepadconnected');
+    plugged.gamepad = window.pad;
+    window.dispatchEvent(plugged);
+  });
+  const button = (index, down) => p.evaluate((i, d) => {
+    Object.assign(window.pad.buttons[i], { pressed: d, touched: d, value: d ? 1 : 0 });
+    window.pad.timestamp += 1;
+  }, index, down);
+  const push = async index => {
+    await button(index, true);
+    await sleep(100);
+    await button(index, false);
+  };
+  const [kA, kBack, kStart] = [0, 8, 9];
+  await push(kA);
+  await until(() => shows(p, kLaneCell), 'A on the pad started no game');
+  await push(kBack);
+  await until(() => shows(p, kDimmedLaneCell), 'Back on the pad did not pause');
+  await push(kBack);
+  await until(() => shows(p, kLaneCell), 'Back on the pad did not resume');
+  await push(kStart);
+  await until(() => shows(p, kTitle), 'Start on the pad did not abandon the game', 15000);
+  if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
+  console.log('passed: a pad through the Gamepad API starts, pauses, resumes and abandons a game');
+}
+
 const folder = scratch();
 const browser = await launch(folder);
 let status = 0;
@@ -288,6 +328,7 @@ try {
   else if (test === 'watch') await watch(browser, fs.realpathSync(rest[0]), rest[1], rest[2]);
   else if (test === 'play-and-save') await playAndSave(browser, fs.realpathSync(rest[0]));
   else if (test === 'damaged') await damaged(browser);
+  else if (test === 'pad') await pad(browser);
   else fail(`no test ${test}`);
 } catch (e) {
   console.log(e instanceof Failure ? `FAIL: ${e.message}` : e.stack);
