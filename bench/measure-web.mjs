@@ -18,7 +18,9 @@ const page = path.resolve(buildDir, 'lanepop.html');
 const lib = await import(pathToFileURL(path.resolve(buildDir, 'node/lib.mjs')));
 const { launch, openPage, serve, scratch, until, shows, sleep, kTitle } = lib;
 
-const kLaneCell = [5, 133];  // a lane cell: 128 grey in play, 64 under the pause's shade
+// The grey cells at the lanes' ends: 128 in play, 64 under the pause's shade; Scuttlers come in
+// over them, so each press watches one that shows the grey.
+const kEndCells = [[5, 133], [5, 197], [5, 261], [5, 325], [613, 165], [613, 229], [613, 293]];
 const quantile = (values, q) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
@@ -78,7 +80,7 @@ try {
 
   // A key to the canvas: keydown's time stamp to the drawing of the canvas that shows its answer
   // (the game's frame, put in an animation frame, which the browser then paints).
-  await p.evaluate(([x, y]) => {
+  await p.evaluate(() => {
     window.putsAfterKey = [];
     addEventListener('keydown', e => {
       window.keyAt = e.timeStamp;
@@ -87,25 +89,32 @@ try {
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function(...args) {
       put.apply(this, args);
-      if (window.keyAt === undefined || window.answered) return;
-      const grey = this.getImageData(x, y, 1, 1).data[0];
-      if (grey === window.expect) {
+      if (window.keyAt === undefined || window.answered || !window.probe) return;
+      const { x, y, expect } = window.probe;
+      if (this.getImageData(x, y, 1, 1).data[0] === expect) {
         window.answered = true;
         window.putsAfterKey.push(performance.now() - window.keyAt);
       }
     };
-  }, kLaneCell);
+  });
+  // One of the end cells in grey, and its grey: [x, y, grey], or null.
+  const lane = () => p.evaluate(cells => {
+    const c = document.getElementById('canvas').getContext('2d');
+    for (const [x, y] of cells) {
+      const d = c.getImageData(x, y, 1, 1).data;
+      if (d[0] === d[2] && (d[0] === 128 || d[0] === 64)) return [x, y, d[0]];
+    }
+    return null;
+  }, kEndCells);
   await p.keyboard.press('Space');
-  await until(() => p.evaluate(([x, y]) => document.getElementById('canvas').getContext('2d')
-                                               .getImageData(x, y, 1, 1).data[0] === 128, kLaneCell),
-              'no game');
-  const lane = () => p.evaluate(([x, y]) => document.getElementById('canvas').getContext('2d')
-                                                .getImageData(x, y, 1, 1).data[0], kLaneCell);
+  await until(async () => (await lane())?.[2] === 128, 'no game');
   let missed = 0;
   for (let i = 0; i < presses; ++i) {
     await sleep(150 + (i * 37) % 200);  // not in step with the frames
-    const now = await lane();
-    await p.evaluate(grey => { window.expect = grey === 128 ? 64 : 128; }, now);
+    const cell = await lane();
+    await p.evaluate(c => {
+      window.probe = c && { x: c[0], y: c[1], expect: c[2] === 128 ? 64 : 128 };
+    }, cell);
     await p.keyboard.down('KeyP');
     await sleep(30);
     await p.keyboard.up('KeyP');

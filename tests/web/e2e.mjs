@@ -23,8 +23,16 @@ import {
 const [pagePath, test, ...rest] = process.argv.slice(2);
 const page = fs.realpathSync(pagePath);
 
-const kLaneCell = [5, 133, [128, 128, 128]];  // a lane cell at full brightness: in play
-const kDimmedLaneCell = [5, 133, [64, 64, 64]];  // the same cell under the pause's shade
+// The grey cells at the two ends of the lanes: at full brightness in play, half under the
+// pause's shade. Scuttlers come in over them, so a look counts if any of them shows it.
+const kEndCells = [[5, 133], [5, 197], [5, 261], [5, 325], [613, 165], [613, 229], [613, 293]];
+const kLaneCell = kEndCells.map(([x, y]) => [x, y, [128, 128, 128]]);
+const kDimmedLaneCell = kEndCells.map(([x, y]) => [x, y, [64, 64, 64]]);
+async function showsAny(frame, looks) {
+  for (const look of looks)
+    if (await shows(frame, look)) return true;
+  return false;
+}
 const kShirt = [52, 140, 226];
 const kEnded = 'Lanepop has ended. Press Space to play again.';
 
@@ -92,7 +100,7 @@ async function playOnThePage(browser, url, local) {
   if ((await audio()).includes('running')) fail('sound ran before any key');
 
   await press(p, 'Space');
-  await until(() => shows(p, kLaneCell), 'Space started no game');
+  await until(() => showsAny(p, kLaneCell), 'Space started no game');
   await until(async () => (await audio()).includes('running'), 'no sound after the first key');
 
   // Pim walks up a cell, and throws: the shell flies off to his left.
@@ -120,16 +128,16 @@ async function playOnThePage(browser, url, local) {
 
   // P pauses and resumes; so does the page losing the focus.
   await press(p, 'KeyP');
-  await until(() => shows(p, kDimmedLaneCell), 'P did not pause');
+  await until(() => showsAny(p, kDimmedLaneCell), 'P did not pause');
   await sleep(300);
-  if (!(await shows(p, kDimmedLaneCell))) fail('the pause did not hold');
+  if (!(await showsAny(p, kDimmedLaneCell))) fail('the pause did not hold');
   await press(p, 'KeyP');
-  await until(() => shows(p, kLaneCell), 'P did not resume');
+  await until(() => showsAny(p, kLaneCell), 'P did not resume');
   await p.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
-  await until(() => shows(p, kDimmedLaneCell), 'losing the focus did not pause');
+  await until(() => showsAny(p, kDimmedLaneCell), 'losing the focus did not pause');
   await p.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
   await press(p, 'KeyP');
-  await until(() => shows(p, kLaneCell), 'P did not resume after the focus came back');
+  await until(() => showsAny(p, kLaneCell), 'P did not resume after the focus came back');
 
   const scrolled = await p.evaluate(() => [scrollX, scrollY, document.scrollingElement.scrollTop]);
   if (scrolled.some(v => v !== 0)) fail(`the page scrolled: ${scrolled}`);
@@ -188,17 +196,17 @@ async function inAFrame(browser) {
     const click = () => p.mouse.click(game.x + game.width / 2, game.y + game.height / 2);
     await click();
     await press(p, 'Space');
-    await until(() => shows(frame, kLaneCell), 'a click on the game did not give it the keys');
+    await until(() => showsAny(frame, kLaneCell), 'a click on the game did not give it the keys');
     // A click elsewhere takes the keys (and the focus: the game pauses); one on the game gives
     // them back.
     await p.click('#elsewhere');
-    await until(() => shows(frame, kDimmedLaneCell), 'the frame kept the focus');
+    await until(() => showsAny(frame, kDimmedLaneCell), 'the frame kept the focus');
     await press(p, 'KeyP');
     await sleep(300);
-    if (!(await shows(frame, kDimmedLaneCell))) fail('a key pressed elsewhere reached the game');
+    if (!(await showsAny(frame, kDimmedLaneCell))) fail('a key pressed elsewhere reached the game');
     await click();
     await press(p, 'KeyP');
-    await until(() => shows(frame, kLaneCell), 'the keys did not come back with a click');
+    await until(() => showsAny(frame, kLaneCell), 'the keys did not come back with a click');
     if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
     console.log('passed: in a frame, the keys come back with a click');
   } finally {
@@ -232,7 +240,7 @@ async function playAndSave(browser, folder) {
   await p.goto('file://' + page);
   await until(() => shows(p, kTitle), 'no title on the canvas');
   await press(p, 'Space');
-  await until(() => shows(p, kLaneCell), 'Space started no game');
+  await until(() => showsAny(p, kLaneCell), 'Space started no game');
   for (const key of ['ArrowUp', 'Space', 'ArrowLeft', 'Space', 'ArrowDown', 'Space', 'ArrowRight',
     'Space', 'ArrowUp', 'ArrowUp', 'Space']) {
     await press(p, key);
@@ -268,7 +276,7 @@ async function damaged(browser) {
     `no line "${want}"`);
   await until(() => shows(p, kTitle), 'the page did not go on');
   await press(p, 'Space');
-  await until(() => shows(p, kLaneCell), 'the page went on, but not for keys');
+  await until(() => showsAny(p, kLaneCell), 'the page went on, but not for keys');
   if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
   console.log('passed: a foreign file gets its line, and the page goes on');
 }
@@ -301,11 +309,11 @@ async function pad(browser) {
   };
   const [kA, kBack, kStart] = [0, 8, 9];
   await push(kA);
-  await until(() => shows(p, kLaneCell), 'A on the pad started no game');
+  await until(() => showsAny(p, kLaneCell), 'A on the pad started no game');
   await push(kBack);
-  await until(() => shows(p, kDimmedLaneCell), 'Back on the pad did not pause');
+  await until(() => showsAny(p, kDimmedLaneCell), 'Back on the pad did not pause');
   await push(kBack);
-  await until(() => shows(p, kLaneCell), 'Back on the pad did not resume');
+  await until(() => showsAny(p, kLaneCell), 'Back on the pad did not resume');
   await push(kStart);
   await until(() => shows(p, kTitle), 'Start on the pad did not abandon the game', 15000);
   if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
