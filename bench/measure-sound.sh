@@ -19,14 +19,8 @@ rate=48000
 pa= rec= loops=()
 trap 'kill ${pid:-} $rec $pa ${loops[*]} $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
-# The server keeps everything in the scratch folder: its socket, its cookie, its state.
-export HOME=$work XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=stderr \
-    --load="module-null-sink sink_name=lanepop rate=$rate" \
-    --load="module-native-protocol-unix socket=$work/server.sock auth-anonymous=1" 2>"$work/pa.log" &
-pa=$!
-export PULSE_SERVER=unix:$work/server.sock
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/../tests/e2e/pulse.sh"
+start_pulse $rate || { echo "PulseAudio did not start"; tail -3 "$work/pa.log"; exit 1; }
 parec -d lanepop.monitor --raw --format=s16le --rate=$rate --channels=2 --latency-msec=10 \
     >"$work/rec.raw" &
 rec=$!

@@ -18,15 +18,8 @@ pa= xvfb= rec= game_pid=
 trap 'kill $game_pid $rec $xvfb $pa 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; echo "sounds heard (start, length in ms):"; cat "$work/sounds" 2>/dev/null; exit 1; }
 
-# The server keeps everything in the scratch folder: its socket, its cookie, its state.
-export HOME=$work XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=stderr \
-    --load="module-null-sink sink_name=lanepop rate=$rate" \
-    --load="module-native-protocol-unix socket=$work/server.sock auth-anonymous=1" 2>"$work/pa.log" &
-pa=$!
-export PULSE_SERVER=unix:$work/server.sock
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start: skipped"; tail -3 "$work/pa.log"; exit 77; }
+. "$(dirname "$0")/pulse.sh"
+start_pulse $rate || { echo "PulseAudio did not start: skipped"; tail -3 "$work/pa.log"; exit 77; }
 
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb=$!
