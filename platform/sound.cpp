@@ -36,9 +36,9 @@ struct PendingStart
     SampleBuffer atRate;  // made just before the hand-over
 };
 
-// A device that has asked for no sound for this long has stopped: a page whose sound the browser
-// does not allow until the player's first key or click, or a device gone quiet. What is started
-// meanwhile is dropped rather than kept, which would all sound at once when it asks again.
+// A device that has asked for no sound for this long has stopped: a page in a hidden tab, whose
+// timers the browser slows to one a second, or a device gone quiet. What is started meanwhile is
+// dropped rather than kept, which would all sound at once when it asks again.
 constexpr double kQuietDeviceMs = 250;
 
 struct Audio
