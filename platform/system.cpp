@@ -19,6 +19,11 @@ namespace platform {
 namespace {
 
 bool started = false;
+// The subsystems Init started, ended by Shutdown. SDL_Quit alone would end a subsystem twice
+// whose count another start raised (a test's own start of the pads beside ours), and SDL's
+// Windows pads do not survive ending twice: they unregister their device notification twice,
+// which frees it twice.
+Uint32 startedSubsystems = 0;
 bool recordDraws = false;
 std::vector<seam::RandomDraw> draws;
 
@@ -53,11 +58,13 @@ void Init()
     os::Start();
     // Ctrl+C in a terminal should end the game like any program, not become a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0)
+        startedSubsystems |= SDL_INIT_EVENTS | SDL_INIT_TIMER;
     // Pads plugged in now or later announce themselves as events (SDL's own mapping database
     // tells their buttons apart).
-    if (!internal::Seam().headless || internal::Seam().gamepads)
-        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if ((!internal::Seam().headless || internal::Seam().gamepads) &&
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        startedSubsystems |= SDL_INIT_GAMECONTROLLER;
     started = true;
     internal::OpenAudio();
 }
@@ -69,6 +76,9 @@ void Shutdown()
     internal::CloseAudio();
     FlushKeys();
     if (started) {
+        // Each once, then whatever else is left, as a fresh process has nothing.
+        SDL_QuitSubSystem(startedSubsystems);
+        startedSubsystems = 0;
         SDL_Quit();
         os::Stop();
     }

@@ -160,7 +160,9 @@ TEST_F(GamepadTest, APadPluggedInBeforeStartUpPlaysTheWholeGame)
 
 // The pads' drivers may run threads of their own. The game's input is started and ended many
 // times here, as it is by a test suite or once at each exit: nothing may be left running code
-// that ending took away (on Windows a crash at exit, "Lanepop has stopped working").
+// that ending took away (on Windows a crash at exit, "Lanepop has stopped working"). The first
+// round also ends pads that the test started beside the game's own, which must each be ended
+// once: ended twice, Windows' pads free their device notification twice.
 TEST_F(GamepadTest, StartingAndEndingThePadsLeavesNothingRunning)
 {
     std::atomic<bool> done{false};
