@@ -10,14 +10,14 @@
 
 namespace platform {
 
-// The drawable copies of an image's frames, kept with the image.
+// The drawable copies of an image's frames, kept with the image. Their pixels belong to their
+// pixman images, which outlive the image while a frame's drawing still refers to them.
 struct DrawableFrames
 {
     struct Variant
     {
         internal::Look look;
         pixman_image_t* image;
-        std::unique_ptr<uint32_t[]> pixels;  // move-only: `image` points into it
     };
     std::vector<std::vector<Variant>> frames;  // [frame][variant]; variant 0 is the plain one
 
@@ -50,21 +50,25 @@ struct Font
 {
     bool measured = false;
     std::array<GlyphBox, kGlyphCount> ink{};
-    std::array<std::vector<uint8_t>, kAtlasScales + 1> pixels;
     std::array<pixman_image_t*, kAtlasScales + 1> atlas{};
 } font;
 
 using Variant = DrawableFrames::Variant;
 
+pixman_image_t* OwnImage(int w, int h)
+{
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
+}
+
 Variant PlainVariant(const Frame& f)
 {
-    Variant v{{}, nullptr, {}};
-    v.image = NewImage(PIXMAN_a8r8g8b8, f.width, f.height, v.pixels);
+    Variant v{{}, OwnImage(f.width, f.height)};
+    uint32_t* pixels = pixman_image_get_data(v.image);
     for (size_t i = 0; i < static_cast<size_t>(f.width) * f.height; ++i) {
         const uint8_t* p = &f.pixels[i * f.channels];
         const uint32_t a = f.channels == 4 ? p[3] : 255;
         const auto mul = [&](uint32_t c) { return (c * a + 127) / 255; };
-        v.pixels[i] = a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
+        pixels[i] = a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
     }
     return v;
 }
@@ -74,8 +78,7 @@ Variant MakeVariant(const Variant& plain, const Look& look)
 {
     const int w = pixman_image_get_width(plain.image), h = pixman_image_get_height(plain.image);
     const bool shifted = look.shiftX != 0 || look.shiftY != 0;
-    Variant v{look, nullptr, {}};
-    v.image = NewImage(PIXMAN_a8r8g8b8, w + shifted, h + shifted, v.pixels);
+    Variant v{look, OwnImage(w + shifted, h + shifted)};
     // Each channel multiplied by the colour's own: a solid mask with one alpha per channel.
     pixman_image_t* colour = Solid(0xff000000u | look.tint);
     pixman_image_set_component_alpha(colour, true);
@@ -100,8 +103,7 @@ Variant MakeVariant(const Variant& plain, const Look& look)
 void AdoptDrawable(const Image& image, pixman_image_t* opaque)
 {
     const int w = pixman_image_get_width(opaque), h = pixman_image_get_height(opaque);
-    Variant v{{}, nullptr, {}};
-    v.image = NewImage(PIXMAN_a8r8g8b8, w, h, v.pixels);
+    Variant v{{}, OwnImage(w, h)};
     pixman_image_composite32(PIXMAN_OP_SRC, opaque, nullptr, v.image, 0, 0, 0, 0, 0, 0, w, h);
     image.drawable.reset(new DrawableFrames);
     image.drawable->frames.emplace_back();
@@ -182,18 +184,19 @@ pixman_image_t* GlyphAtlas(int s)
 {
     if (font.atlas[s]) return font.atlas[s];
     const int w = kGlyphCount * kGlyphWidth * s, h = kGlyphHeight * s;
-    std::vector<uint8_t>& px = font.pixels[s];
-    px.assign(static_cast<size_t>(w) * h, 0);
+    pixman_image_t* atlas = pixman_image_create_bits(PIXMAN_a8, w, h, nullptr, 0);  // cleared
+    if (!atlas) return nullptr;
+    auto* px = reinterpret_cast<uint8_t*>(pixman_image_get_data(atlas));
+    const int stride = pixman_image_get_stride(atlas);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const int cell = x / s / kGlyphWidth;
             if (GlyphPixel(cell + kFirstGlyph, x / s % kGlyphWidth, y / s))
-                px[static_cast<size_t>(y) * w + x] = 0xff;
+                px[static_cast<size_t>(y) * stride + x] = 0xff;
         }
     }
-    font.atlas[s] =
-        pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<uint32_t*>(px.data()), w);
-    return font.atlas[s];
+    font.atlas[s] = atlas;
+    return atlas;
 }
 
 void DropFont()
