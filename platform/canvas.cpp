@@ -1,5 +1,7 @@
 // Platform: the canvas in memory and everything drawn into it (rectangles, images, text), all
-// by pixman, the same on a screen and in tests.
+// by pixman, the same on a screen and in tests. A frame's drawing is kept as a list of pixman
+// operations and carried out when the frame is shown (or read), and then only where its list
+// differs from the last one's: a still picture costs nothing to draw again.
 #include <png.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "drawable.h"
+#include "drawlist.h"
 #include "font.h"
 #include "image.h"
 #include "internal.h"
@@ -16,21 +19,29 @@
 namespace platform {
 namespace {
 
+using internal::DrawList;
+using internal::DrawOp;
 using internal::NewImage;
 using internal::Solid;
 
-struct Buffer
-{
-    std::unique_ptr<uint32_t[]> pixels;
-    pixman_image_t* image = nullptr;
-};
+// Past this share of the canvas, drawing everything is cheaper than drawing within the damage.
+constexpr double kWholeRedrawShare = 0.6;
 
 struct Canvas
 {
     int width = 0, height = 0;
-    Buffer buffers[2];
-    int back = 0;
-    int presentCount = 0;
+    std::unique_ptr<uint32_t[]> pixels;
+    pixman_image_t* image = nullptr;  // the picture that `held` draws
+
+    DrawList held;              // what the pixels show
+    DrawList pending;           // the frame being drawn
+    bool pendingIsHeld = true;  // nothing drawn since the pixels were brought up to date
+    pixman_region32_t changed;  // pixels changed since the screen last took them
+    bool changedReady = false;
+
+    bool checkDamage = false;  // tests: each partial redraw compared with a whole one
+    int damageMismatches = 0;
+    int redraws = 0;
 
     int red = 255, green = 255, blue = 255;
     float alpha = 1;
@@ -63,9 +74,40 @@ pixman_op_t Op()
     return canvas.blend == kBlendAdd ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
 }
 
-pixman_image_t* Target()
+pixman_box32_t WholeCanvas()
 {
-    return canvas.buffers[canvas.back].image;
+    return pixman_box32_t{0, 0, canvas.width, canvas.height};
+}
+
+// The frame being drawn gets one more operation. Drawn on top of the last picture without a
+// clear, the frame is that picture's operations and then its own.
+void Record(const DrawOp& op)
+{
+    if (canvas.pendingIsHeld && op.kind != DrawOp::kClear) canvas.pending = canvas.held;
+    canvas.pendingIsHeld = false;
+    canvas.pending.Add(op);
+}
+
+// A composite of `src` through `mask` onto the box (x, y, w, h) of the canvas, as
+// pixman_image_composite32 takes it.
+DrawOp CompositeOp(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, int sx, int sy,
+                   int mx, int my, int x, int y, int w, int h)
+{
+    DrawOp d;
+    d.kind = DrawOp::kComposite;
+    d.op = static_cast<uint8_t>(op);
+    d.src = src;
+    d.mask = mask;
+    d.srcX = sx, d.srcY = sy, d.maskX = mx, d.maskY = my;
+    d.dstX = x, d.dstY = y, d.width = w, d.height = h;
+    d.box = pixman_box32_t{std::max(x, 0), std::max(y, 0), std::min(x + w, canvas.width),
+                           std::min(y + h, canvas.height)};
+    return d;
+}
+
+bool Empty(const pixman_box32_t& b)
+{
+    return b.x2 <= b.x1 || b.y2 <= b.y1;
 }
 
 // The first pixel whose centre lies at or after the edge v. Far values are clamped so that
@@ -96,8 +138,9 @@ void Put(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pixman_image
         // At its own size the nearest pixel is a whole-pixel shift: a plain copy.
         const int sx = placed == src ? p.srcX : 0, sy = placed == src ? p.srcY : 0;
         const int mx = placed == mask ? p.srcX : 0, my = placed == mask ? p.srcY : 0;
-        pixman_image_composite32(op, src, mask, Target(), sx, sy, mx, my, Snap(p.left), Snap(p.top),
-                                 p.width, p.height);
+        const DrawOp d = CompositeOp(op, src, mask, sx, sy, mx, my, Snap(p.left), Snap(p.top),
+                                     p.width, p.height);
+        if (!Empty(d.box)) Record(d);
         return;
     }
     const double right = p.left + p.width * p.scaleX, bottom = p.top + p.height * p.scaleY;
@@ -112,19 +155,39 @@ void Put(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pixman_image
     // Canvas pixel centres map back onto the picture. A nearest sample lying exactly on an edge
     // between two pixels takes the later one, which pixman would round the other way.
     const pixman_fixed_t nudge = p.smooth ? 0 : pixman_fixed_e;
-    pixman_transform_t t;
-    pixman_transform_init_identity(&t);
-    t.matrix[0][0] = pixman_double_to_fixed(1 / p.scaleX);
-    t.matrix[0][2] = pixman_double_to_fixed(p.srcX - p.left / p.scaleX) + nudge;
-    t.matrix[1][1] = pixman_double_to_fixed(1 / p.scaleY);
-    t.matrix[1][2] = pixman_double_to_fixed(p.srcY - p.top / p.scaleY) + nudge;
-    pixman_image_set_transform(placed, &t);
-    pixman_image_set_filter(placed, p.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
-                            nullptr, 0);
     const int sx = placed == src ? x0 : 0, sy = placed == src ? y0 : 0;
     const int mx = placed == mask ? x0 : 0, my = placed == mask ? y0 : 0;
-    pixman_image_composite32(op, src, mask, Target(), sx, sy, mx, my, x0, y0, x1 - x0, y1 - y0);
-    pixman_image_set_transform(placed, nullptr);
+    DrawOp d = CompositeOp(op, src, mask, sx, sy, mx, my, x0, y0, x1 - x0, y1 - y0);
+    d.transformed = true;
+    d.maskPlaced = placed == mask;
+    d.filter = static_cast<uint8_t>(p.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST);
+    d.scaleX = pixman_double_to_fixed(1 / p.scaleX);
+    d.shiftX = pixman_double_to_fixed(p.srcX - p.left / p.scaleX) + nudge;
+    d.scaleY = pixman_double_to_fixed(1 / p.scaleY);
+    d.shiftY = pixman_double_to_fixed(p.srcY - p.top / p.scaleY) + nudge;
+    Record(d);
+}
+
+double Area(const pixman_region32_t* region)
+{
+    int n = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(region, &n);
+    double area = 0;
+    for (int i = 0; i < n; ++i)
+        area += static_cast<double>(boxes[i].x2 - boxes[i].x1) * (boxes[i].y2 - boxes[i].y1);
+    return area;
+}
+
+// Tests: the damage drawn alone must come out as the whole frame drawn afresh.
+void CheckAgainstWholeRedraw()
+{
+    std::unique_ptr<uint32_t[]> pixels;
+    pixman_image_t* whole = NewImage(PIXMAN_x8r8g8b8, canvas.width, canvas.height, pixels);
+    internal::Replay(canvas.pending, whole, nullptr);
+    const uint32_t* drawn = pixman_image_get_data(canvas.image);
+    for (size_t i = 0; i < static_cast<size_t>(canvas.width) * canvas.height; ++i)
+        canvas.damageMismatches += (drawn[i] & 0xffffff) != (pixels[i] & 0xffffff);
+    pixman_image_unref(whole);
 }
 
 }  // namespace
@@ -136,53 +199,83 @@ bool OpenCanvas(int width, int height)
     CloseCanvas();
     canvas.width = width;
     canvas.height = height;
-    canvas.back = 0;
-    Buffer& b = canvas.buffers[0];
-    b.image = NewImage(PIXMAN_x8r8g8b8, width, height, b.pixels);
-    if (!b.image) return false;
+    canvas.image = NewImage(PIXMAN_x8r8g8b8, width, height, canvas.pixels);  // black
+    if (!canvas.image) return false;
+    if (!canvas.changedReady) pixman_region32_init(&canvas.changed);
+    canvas.changedReady = true;
+    DrawOp clear;
+    clear.box = WholeCanvas();
+    canvas.held.Add(clear);
+    pixman_region32_union_rect(&canvas.changed, &canvas.changed, 0, 0, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height));
     return true;
 }
 
-// The pixels stay, so that a test can still look at the last frame after the program ended.
+// The pixels stay, so that a test can still look at the canvas after the program ended.
 void CloseCanvas()
 {
-    for (Buffer& b : canvas.buffers) {
-        if (b.image) pixman_image_unref(b.image);
-        b.image = nullptr;
-    }
+    canvas.held.Clear();
+    canvas.pending.Clear();
+    canvas.pendingIsHeld = true;
+    if (canvas.changedReady) pixman_region32_clear(&canvas.changed);
+    if (canvas.image) pixman_image_unref(canvas.image);
+    canvas.image = nullptr;
     internal::DropSolids();
     internal::DropFont();
 }
 
 bool CanvasOpen()
 {
-    return canvas.buffers[canvas.back].image != nullptr;
+    return canvas.image != nullptr;
 }
 
-pixman_image_t* BackBuffer()
+void FlushCanvas()
 {
-    return Target();
+    if (canvas.pendingIsHeld || !canvas.image) return;
+    pixman_region32_t damage;
+    pixman_region32_init(&damage);
+    AddDifference(canvas.held, canvas.pending, &damage);
+    if (pixman_region32_not_empty(&damage)) {
+        const bool whole = Area(&damage) > kWholeRedrawShare * canvas.width * canvas.height;
+        Replay(canvas.pending, canvas.image, whole ? nullptr : &damage);
+        if (!whole && canvas.checkDamage) CheckAgainstWholeRedraw();
+        pixman_region32_union(&canvas.changed, &canvas.changed, &damage);
+        ++canvas.redraws;
+    }
+    pixman_region32_fini(&damage);
+    std::swap(canvas.held, canvas.pending);
+    canvas.pending.Clear();
+    canvas.pendingIsHeld = true;
 }
 
-void FramePresented(bool keepReadable)
+pixman_image_t* CanvasImage()
 {
-    ++canvas.presentCount;
-    if (!keepReadable) return;
-    Buffer& other = canvas.buffers[canvas.back ^ 1];
-    if (!other.image)
-        other.image = NewImage(PIXMAN_x8r8g8b8, canvas.width, canvas.height, other.pixels);
-    if (other.image) canvas.back ^= 1;
+    FlushCanvas();
+    return canvas.image;
 }
 
-pixman_image_t* LastPresentedImage()
+void TakeChanges(pixman_region32_t* into)
 {
-    return canvas.presentCount == 0 ? nullptr : canvas.buffers[canvas.back ^ 1].image;
+    FlushCanvas();
+    if (!canvas.changedReady) return;
+    pixman_region32_union(into, into, &canvas.changed);
+    pixman_region32_clear(&canvas.changed);
 }
 
 void ResetDrawingState()
 {
     CloseCanvas();
-    canvas = Canvas{};
+    canvas.pixels.reset();
+    if (canvas.changedReady) pixman_region32_fini(&canvas.changed);
+    canvas.changedReady = false;
+    canvas.width = canvas.height = 0;
+    canvas.checkDamage = false;
+    canvas.damageMismatches = 0;
+    canvas.redraws = 0;
+    canvas.red = canvas.green = canvas.blue = 255;
+    canvas.alpha = 1;
+    canvas.scaleX = canvas.scaleY = 1;
+    canvas.blend = kBlendAlpha;
 }
 
 }  // namespace internal
@@ -220,16 +313,17 @@ void FillRect(float x, float y, float width, float height)
     if (x1 <= x0 || y1 <= y0) return;
     if (AlphaByte() == 255 && canvas.blend != kBlendAdd) {
         // Opaque: the colour replaces what lies beneath, a plain fill.
-        const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
-        const int cx1 = std::min(x1, canvas.width), cy1 = std::min(y1, canvas.height);
-        if (cx1 > cx0 && cy1 > cy0) {
-            pixman_fill(canvas.buffers[canvas.back].pixels.get(), canvas.width, 32, cx0, cy0,
-                        cx1 - cx0, cy1 - cy0, PaintColour());
-        }
+        DrawOp d;
+        d.kind = DrawOp::kFill;
+        d.colour = PaintColour();
+        d.box = pixman_box32_t{std::max(x0, 0), std::max(y0, 0), std::min(x1, canvas.width),
+                               std::min(y1, canvas.height)};
+        if (!Empty(d.box)) Record(d);
         return;
     }
-    pixman_image_composite32(Op(), Solid(PaintColour()), nullptr, Target(), 0, 0, 0, 0, x0, y0,
-                             x1 - x0, y1 - y0);
+    const DrawOp d =
+        CompositeOp(Op(), Solid(PaintColour()), nullptr, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    if (!Empty(d.box)) Record(d);
 }
 
 void DrawImage(const Image* image, float x, float y, int frame)
@@ -270,6 +364,7 @@ void DrawText(const std::string& text, float x, float y)
     const int whole = static_cast<int>(sx);
     const bool fromAtlas = sx == sy && sx == whole && whole >= 1 && whole <= internal::kAtlasScales;
     pixman_image_t* atlas = internal::GlyphAtlas(fromAtlas ? whole : 1);
+    if (!atlas) return;
     pixman_image_t* colour = Solid(PaintColour());
     double penX = x;
     for (unsigned char c : text) {
@@ -307,7 +402,7 @@ std::unique_ptr<Image> CopyCanvas()
     // the form the canvas draws from.
     auto image = std::make_unique<Image>();
     image->frames.push_back(Frame{canvas.width, canvas.height, 4, {}});
-    internal::AdoptDrawable(*image, canvas.buffers[canvas.back].image);
+    internal::AdoptDrawable(*image, internal::CanvasImage());
     image->handleX = 0.5f * canvas.width;
     image->handleY = 0.5f * canvas.height;
     return image;
@@ -315,9 +410,12 @@ std::unique_ptr<Image> CopyCanvas()
 
 void ClearScreen()
 {
-    Buffer& b = canvas.buffers[canvas.back];
-    if (b.pixels)
-        std::fill_n(b.pixels.get(), static_cast<size_t>(canvas.width) * canvas.height, 0u);
+    if (!internal::CanvasOpen()) return;
+    canvas.pending.Clear();
+    DrawOp clear;
+    clear.box = WholeCanvas();
+    canvas.pending.Add(clear);
+    canvas.pendingIsHeld = false;
 }
 
 namespace seam {
@@ -326,17 +424,23 @@ uint32_t Pixel(int x, int y)
 {
     if (!internal::CanvasOpen() || x < 0 || y < 0 || x >= canvas.width || y >= canvas.height)
         return 0;
-    return canvas.buffers[canvas.back].pixels[static_cast<size_t>(y) * canvas.width + x];
+    internal::FlushCanvas();
+    return canvas.pixels[static_cast<size_t>(y) * canvas.width + x];
 }
 
-const uint32_t* LastPresented()
+void CheckDamage(bool on)
 {
-    return canvas.presentCount == 0 ? nullptr : canvas.buffers[canvas.back ^ 1].pixels.get();
+    canvas.checkDamage = on;
 }
 
-int PresentCount()
+int DamageMismatches()
 {
-    return canvas.presentCount;
+    return canvas.damageMismatches;
+}
+
+int RedrawCount()
+{
+    return canvas.redraws;
 }
 
 bool SavePresentedPng(const char* path)

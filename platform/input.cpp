@@ -250,10 +250,19 @@ void PumpWindowEvents()
                 }
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     Apply(EventKind::kFocusGained, 0, 0, false);
+                // Frames whose picture stands still are not shown: a window that lost what it
+                // showed, or shows it anew, is painted again.
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
                     internal::RepaintWholeWindow();
                 }
+                break;
+            case SDL_RENDER_TARGETS_RESET:  // the GPU's textures lost what they held
+            case SDL_RENDER_DEVICE_RESET:
+                internal::RepaintWholeWindow();
                 break;
             case SDL_QUIT:
                 internal::CloseRequested();

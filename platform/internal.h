@@ -43,15 +43,18 @@ void CloseAudio();
 // is presented and before every sleep.
 void StartPendingSounds();
 
-// The canvas (canvas.cpp): width x height pixels that every drawing goes into. Headless, each
-// presented frame is kept readable for tests: the canvas then swaps with a second buffer.
+// The canvas (canvas.cpp): width x height pixels that every drawing goes into. Drawing is
+// recorded and carried out when the picture is needed, only where it changed.
 bool OpenCanvas(int width, int height);
 void CloseCanvas();
 bool CanvasOpen();
-pixman_image_t* BackBuffer();
-void FramePresented(bool keepReadable);
-// The frame last presented while frames were kept readable, or null.
-pixman_image_t* LastPresentedImage();
+// Carries out what was drawn since the last time.
+void FlushCanvas();
+// The picture as drawn so far (flushed).
+pixman_image_t* CanvasImage();
+// Flushes, and adds to `into` every pixel that changed since the last call (all of them after
+// the canvas opened).
+void TakeChanges(pixman_region32_t* into);
 
 // The window was uncovered or resized: the next frame repaints all of it (screen.cpp).
 void RepaintWholeWindow();

@@ -64,6 +64,15 @@ void ReleaseEnd();
 // to fill itself and switches full screen (F11, Alt+Enter) by itself. Elsewhere the window is
 // the game's to size and switch.
 bool PageShowsWindow();
+// In a page: puts the boxes `boxes` (`count` of them) of the picture `rgba` (width x height
+// pixels, each its red, green, blue and opaque alpha bytes in that order, as a page's canvas
+// takes them) into the page's canvas, which the browser shows at its next frame. Elsewhere
+// nothing: the window is SDL's.
+struct Box
+{
+    int32_t x1, y1, x2, y2;
+};
+void PutInPage(const uint32_t* rgba, int width, int height, const Box* boxes, int count);
 
 // What the display tells us before we choose how to show the canvas.
 struct DisplayFacts

@@ -85,6 +85,34 @@ bool PageShowsWindow()
     return true;
 }
 
+// The picture goes from the program's memory into the page's canvas as it is, through a view
+// of that memory, with no copy of ours: one putImageData a box. Memory that grows leaves the
+// old view empty, so the view is made again whenever the memory or the picture moved.
+// clang-format off
+EM_JS(void, PutPixels, (const uint32_t* rgba, int width, int height, const Box* boxes, int count), {
+    let page = Module['lanepopPage'];
+    if (!page || page.memory !== HEAPU8.buffer || page.at !== rgba) {
+        const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+        page = Module['lanepopPage'] = {
+            context: Module['canvas'].getContext('2d', {alpha: false}),
+            memory: HEAPU8.buffer,
+            at: rgba,
+            picture: new ImageData(pixels, width, height),
+        };
+    }
+    for (let i = 0; i < count; i++) {
+        const b = (boxes >> 2) + 4 * i;
+        const x = HEAP32[b], y = HEAP32[b + 1];
+        page.context.putImageData(page.picture, 0, 0, x, y, HEAP32[b + 2] - x, HEAP32[b + 3] - y);
+    }
+});
+// clang-format on
+
+void PutInPage(const uint32_t* rgba, int width, int height, const Box* boxes, int count)
+{
+    PutPixels(rgba, width, height, boxes, count);
+}
+
 void QuietSoundLibraries() {}
 
 }  // namespace platform::os

@@ -304,6 +304,8 @@ bool PageShowsWindow()
     return false;
 }
 
+void PutInPage(const uint32_t*, int, int, const Box*, int) {}
+
 std::string DisplayName()
 {
     return "";

@@ -124,6 +124,23 @@ double FramePacer::Shown(double ready, double shown, bool hidden)
     return wakeAt;
 }
 
+double FramePacer::Skipped(double now, bool hidden)
+{
+    const double period = trustBlank_ && !hidden ? blankPeriod_ : kFramePeriodMs;
+    // Paced by the blank, due_ is when the last frame was shown; this one was due a period
+    // later. Elsewhere due_ is already this frame's.
+    if (lastShown_ >= 0) due_ = lastShown_ + period;
+    lastShown_ = -1;  // the next present's interval spans frames not shown: it judges nothing
+    checkFrame_ = false;
+    probeDue_ = false;
+    if (!started_ || now - due_ > kStallMs || due_ - now > period) due_ = now;
+    due_ += period * (std::floor(std::max(0.0, now - due_) / period) + 1);
+    const double wakeAt = due_ - Margin(period);
+    start_ = std::max(wakeAt, now);
+    started_ = true;
+    return wakeAt;
+}
+
 void FramePacer::Probed(double began, double returned)
 {
     probeDue_ = false;

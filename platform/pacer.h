@@ -36,6 +36,10 @@ class FramePacer
     // window is minimised or hidden, where drivers may stop waiting. Gives the time until which
     // to wait before the game goes on; it may lie in the past.
     double Shown(double ready, double shown, bool hidden);
+    // A frame was not shown (its picture had not changed) at `now`: nothing waited for a blank,
+    // so the game keeps to its own schedule, a frame period after the frame before, until the
+    // next frame is shown. Gives the time until which to wait.
+    double Skipped(double now, bool hidden);
 
     // Whether to present the same frame once more now, as a check that presenting waits; if
     // so, Probed gives the times that presenting began and returned.

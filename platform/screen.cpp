@@ -1,8 +1,10 @@
-// Platform: showing the canvas in the window once a frame. Without a GPU the canvas is scaled by
-// us into SDL's window surface and GL is never loaded; with one it goes up as one streaming
-// texture that the GPU scales.
+// Platform: showing the canvas in the window, when its picture changed. Without a GPU the
+// changed part is scaled by us into SDL's window surface and GL is never loaded; with a GPU it
+// goes up into one streaming texture that the GPU scales; in a page, the page puts it into its
+// canvas. A frame whose picture did not change is not shown, and costs only its pacing.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "drawable.h"
 #include "input.h"
 #include "internal.h"
 #include "os.h"
@@ -22,7 +25,12 @@
 namespace platform {
 namespace {
 
-enum class Path { kNone, kHeadless, kSurface, kGpu };
+enum class Path { kNone, kHeadless, kSurface, kGpu, kPage };
+
+// Changes this close together are shown as one box, and past this many boxes, one box around
+// them all: each box shown costs a call to the display.
+constexpr int kBoxGap = 8;
+constexpr int kMostBoxes = 48;
 
 struct Screen
 {
@@ -30,6 +38,16 @@ struct Screen
     SDL_Window* window = nullptr;
     std::optional<FramePacer> pacer;
     ScreenRect rect{};
+
+    // The picture as last shown, at the canvas's size: what the screen shows, and what a
+    // window that needs repainting gets again. In a page, in the page's byte order.
+    pixman_image_t* shown = nullptr;
+    std::unique_ptr<uint32_t[]> shownPixels;
+    pixman_region32_t changed;  // of the canvas, since it was last shown
+    bool changedReady = false;
+    int presentCount = 0;
+    int shownCount = 0;
+    int lastShownArea = 0;
 
     // Without a GPU: SDL's window surface (SDL owns it) seen as a pixman image, and the
     // enlarged canvas of the sharp-bilinear fit.
@@ -62,11 +80,19 @@ bool WindowHidden()
 
 int CanvasWidth()
 {
-    return pixman_image_get_width(internal::BackBuffer());
+    return pixman_image_get_width(screen.shown);
 }
 int CanvasHeight()
 {
-    return pixman_image_get_height(internal::BackBuffer());
+    return pixman_image_get_height(screen.shown);
+}
+
+// The boxes of `region` to show.
+std::vector<pixman_box32_t> BoxesOf(const pixman_region32_t* region)
+{
+    int n = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(region, &n);
+    return BoxesToShow(boxes, n, kBoxGap, kMostBoxes);
 }
 
 // What the player asked for in LANEPOP_VIDEO: "software", "gpu", or nothing to let us choose.
@@ -144,8 +170,9 @@ bool OpenSurfacePath()
     return true;
 }
 
-// Scales `frame` into the window surface and sends it to the screen.
-void PutOnSurface(pixman_image_t* frame)
+// Scales the shown picture into the window surface and sends it to the screen: the boxes
+// `changed` of it, or all of it when null (or when the surface is new).
+void PutOnSurface(const std::vector<pixman_box32_t>* changed)
 {
     SDL_Surface* s = SDL_GetWindowSurface(screen.window);  // the same one until a resize
     if (!s) return;
@@ -156,19 +183,26 @@ void PutOnSurface(pixman_image_t* frame)
                        pixman_image_get_height(screen.surfaceImage) == s->h;
     screen.rebind = false;
     if (!fresh && !BindSurface(s)) return;
-    ScaleCanvas(frame, screen.surfaceImage, screen.rect, screen.enlarged);
-    if (screen.sendWholeSurface) {
+    if (screen.sendWholeSurface || !changed) {
+        ScaleCanvas(screen.shown, screen.surfaceImage, screen.rect, screen.enlarged);
         SDL_UpdateWindowSurface(screen.window);
         screen.sendWholeSurface = false;
-    } else {
-        const SDL_Rect r{screen.rect.x, screen.rect.y, screen.rect.width, screen.rect.height};
-        SDL_UpdateWindowSurfaceRects(screen.window, &r, 1);
+        return;
     }
+    ScaleCanvas(screen.shown, screen.surfaceImage, screen.rect, screen.enlarged, changed->data(),
+                static_cast<int>(changed->size()));
+    std::vector<SDL_Rect> rects;
+    for (const pixman_box32_t& c : *changed) {
+        const pixman_box32_t o = OutputBox(screen.rect, CanvasWidth(), CanvasHeight(), c);
+        if (o.x2 > o.x1 && o.y2 > o.y1)
+            rects.push_back(SDL_Rect{o.x1, o.y1, o.x2 - o.x1, o.y2 - o.y1});
+    }
+    SDL_UpdateWindowSurfaceRects(screen.window, rects.data(), static_cast<int>(rects.size()));
 }
 
-void ShowOnSurface()
+void ShowOnSurface(const std::vector<pixman_box32_t>* changed)
 {
-    PutOnSurface(internal::BackBuffer());
+    PutOnSurface(changed);
     const double shown = NowMs();  // SDL waits for the X server to have taken the picture
     os::SleepUntil(screen.pacer->Shown(shown, shown, WindowHidden()));
 }
@@ -235,11 +269,25 @@ void DrawCanvasTexture()
     }
 }
 
-void ShowOnGpu()
+// The boxes `changed` of the shown picture (all of it when null) into the canvas texture.
+void UpdateTexture(const std::vector<pixman_box32_t>* changed)
 {
-    pixman_image_t* back = internal::BackBuffer();
-    SDL_UpdateTexture(screen.canvasTexture, nullptr, pixman_image_get_data(back),
-                      pixman_image_get_stride(back));
+    const auto* pixels = reinterpret_cast<const uint8_t*>(pixman_image_get_data(screen.shown));
+    const int pitch = pixman_image_get_stride(screen.shown);
+    if (!changed) {
+        SDL_UpdateTexture(screen.canvasTexture, nullptr, pixels, pitch);
+        return;
+    }
+    for (const pixman_box32_t& c : *changed) {
+        const SDL_Rect r{c.x1, c.y1, c.x2 - c.x1, c.y2 - c.y1};
+        SDL_UpdateTexture(screen.canvasTexture, &r,
+                          pixels + static_cast<size_t>(c.y1) * pitch + c.x1 * 4, pitch);
+    }
+}
+
+void ShowOnGpu(const std::vector<pixman_box32_t>* changed)
+{
+    UpdateTexture(changed);
     DrawCanvasTexture();
     const double ready = NowMs();
     SDL_RenderPresent(screen.renderer);
@@ -255,6 +303,53 @@ void ShowOnGpu()
     os::SleepUntil(wakeAt);
 }
 
+// In a page: the page puts the changed part of the shown picture into its canvas, which the
+// browser shows at its next frame, and the program goes on at the page's next animation frame.
+void ShowInPageOnly(const std::vector<pixman_box32_t>* changed)
+{
+    const std::vector<pixman_box32_t> all{{0, 0, CanvasWidth(), CanvasHeight()}};
+    if (!changed) changed = &all;
+    std::vector<os::Box> boxes;
+    for (const pixman_box32_t& c : *changed) boxes.push_back(os::Box{c.x1, c.y1, c.x2, c.y2});
+    os::PutInPage(pixman_image_get_data(screen.shown), CanvasWidth(), CanvasHeight(), boxes.data(),
+                  static_cast<int>(boxes.size()));
+}
+
+void ShowInPage(const std::vector<pixman_box32_t>* changed)
+{
+    ShowInPageOnly(changed);
+    os::SleepUntil(NowMs());
+}
+
+// Shows the boxes `changed` of the shown picture, or all of it when null, on the path chosen.
+void Show(const std::vector<pixman_box32_t>* changed)
+{
+    if (screen.path == Path::kSurface) ShowOnSurface(changed);
+    if (screen.path == Path::kGpu) ShowOnGpu(changed);
+    if (screen.path == Path::kPage) ShowInPage(changed);
+}
+
+// A frame not shown waits only for its turn, on the game's own schedule.
+void SkipFrame()
+{
+    if (screen.path == Path::kPage) os::SleepUntil(NowMs());
+    if (screen.pacer) os::SleepUntil(screen.pacer->Skipped(NowMs(), WindowHidden()));
+}
+
+// The shown picture, in the page's byte order there, and in the canvas's elsewhere.
+bool MakeShownPicture(int width, int height, bool page)
+{
+    const pixman_format_code_t format = page ? PIXMAN_a8b8g8r8 : PIXMAN_x8r8g8b8;
+    screen.shown = internal::NewImage(format, width, height, screen.shownPixels);
+    if (!screen.shown) return false;
+    if (format == PIXMAN_a8b8g8r8) {  // opaque black, as the page's canvas takes it
+        std::fill_n(screen.shownPixels.get(), static_cast<size_t>(width) * height, 0xff000000u);
+    }
+    if (!screen.changedReady) pixman_region32_init(&screen.changed);
+    screen.changedReady = true;
+    return true;
+}
+
 bool OpenWindow()
 {
     // Without this SDL would back even its window surface with a GL renderer.
@@ -262,6 +357,11 @@ bool OpenWindow()
     internal::DisplayFacts facts;
     screen.window = internal::OpenGameWindow(CanvasWidth(), CanvasHeight(), &facts);
     if (!screen.window) return false;
+    if (os::PageShowsWindow()) {
+        screen.path = Path::kPage;
+        internal::ShowGameWindow();
+        return true;
+    }
     const Wanted wanted = WantedPath();
     const bool gpu = wanted == Wanted::kGpu || (wanted == Wanted::kAny && facts.gpu);
     const bool opened =
@@ -274,14 +374,33 @@ bool OpenWindow()
     return true;
 }
 
+void DropShownPicture()
+{
+    if (screen.shown) pixman_image_unref(screen.shown);
+    screen.shown = nullptr;
+    screen.shownPixels.reset();
+    if (screen.changedReady) pixman_region32_fini(&screen.changed);
+    screen.changedReady = false;
+}
+
+int Area(const std::vector<pixman_box32_t>& boxes)
+{
+    int area = 0;
+    for (const pixman_box32_t& b : boxes) area += (b.x2 - b.x1) * (b.y2 - b.y1);
+    return area;
+}
+
 }  // namespace
 
 bool OpenDisplay(int width, int height)
 {
     CloseDisplay();
-    bool ok = internal::OpenCanvas(width, height);
+    DropShownPicture();
+    const bool headless = internal::Seam().headless;
+    bool ok = internal::OpenCanvas(width, height) &&
+              MakeShownPicture(width, height, !headless && os::PageShowsWindow());
     if (!ok) SDL_SetError("the display: no memory for the picture");
-    if (ok && internal::Seam().headless)
+    if (ok && headless)
         screen.path = Path::kHeadless;
     else if (ok)
         ok = OpenWindow();
@@ -290,11 +409,13 @@ bool OpenDisplay(int width, int height)
         CloseDisplay();
         return false;
     }
+    screen.presentCount = screen.shownCount = screen.lastShownArea = 0;
     ClearScreen();
     FlushKeys();
     return true;
 }
 
+// The shown picture stays, so that a test can still look at the last frame after the end.
 void CloseDisplay()
 {
     DropSurfaceImages();
@@ -307,6 +428,7 @@ void CloseDisplay()
     screen.window = nullptr;
     screen.path = Path::kNone;
     screen.pacer.reset();
+    screen.windowChanged = false;
     internal::CloseCanvas();
 }
 
@@ -314,13 +436,25 @@ void Present()
 {
     internal::StartPendingSounds();
     if (!internal::CanvasOpen()) return;
-    if (screen.path == Path::kSurface) ShowOnSurface();
-    if (screen.path == Path::kGpu) ShowOnGpu();
-    const bool headless = screen.path == Path::kHeadless;
-    screen.windowChanged = false;
-    // The surface path keeps the frame it showed, to show it again after the window changes.
-    internal::FramePresented(headless || screen.path == Path::kSurface);
-    if (headless && internal::Seam().frameHook) internal::Seam().frameHook();
+    ++screen.presentCount;
+    internal::TakeChanges(&screen.changed);
+    if (pixman_region32_not_empty(&screen.changed) || screen.windowChanged) {
+        const std::vector<pixman_box32_t> boxes = BoxesOf(&screen.changed);
+        pixman_image_t* canvas = internal::CanvasImage();
+        for (const pixman_box32_t& b : boxes) {
+            pixman_image_composite32(PIXMAN_OP_SRC, canvas, nullptr, screen.shown, b.x1, b.y1, 0, 0,
+                                     b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
+        }
+        pixman_region32_clear(&screen.changed);
+        ++screen.shownCount;
+        screen.lastShownArea = Area(boxes);
+        const bool whole = screen.windowChanged;
+        screen.windowChanged = false;
+        Show(whole ? nullptr : &boxes);
+    } else {
+        SkipFrame();
+    }
+    if (screen.path == Path::kHeadless && internal::Seam().frameHook) internal::Seam().frameHook();
 }
 
 namespace internal {
@@ -334,10 +468,10 @@ void ShowAgainIfWindowChanged()
 {
     if (!screen.windowChanged) return;
     screen.windowChanged = false;
-    if (screen.path == Path::kSurface && internal::LastPresentedImage())
-        PutOnSurface(internal::LastPresentedImage());
+    if (screen.path == Path::kSurface) PutOnSurface(nullptr);
+    if (screen.path == Path::kPage) ShowInPageOnly(nullptr);
     if (screen.path == Path::kGpu) {
-        DrawCanvasTexture();  // the texture still holds the last frame
+        DrawCanvasTexture();  // the texture holds the picture shown
         SDL_RenderPresent(screen.renderer);
     }
 }
@@ -346,6 +480,7 @@ void ResetScreenState()
 {
     CloseDisplay();
     ResetWindowState();
+    DropShownPicture();
     screen = Screen{};
 }
 }  // namespace internal
@@ -354,6 +489,26 @@ namespace seam {
 void UseHeadless()
 {
     internal::Seam().headless = true;
+}
+
+const uint32_t* LastPresented()
+{
+    return screen.presentCount == 0 ? nullptr : screen.shownPixels.get();
+}
+
+int PresentCount()
+{
+    return screen.presentCount;
+}
+
+int ShownCount()
+{
+    return screen.shownCount;
+}
+
+int LastShownArea()
+{
+    return screen.lastShownArea;
 }
 }  // namespace seam
 }  // namespace platform

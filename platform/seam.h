@@ -41,6 +41,16 @@ void UseGamepads();
 uint32_t Pixel(int x, int y);
 const uint32_t* LastPresented();
 int PresentCount();
+// Of the frames presented, those whose picture had changed (or whose window needed it) and so
+// were shown, and how many pixels of the canvas the last of them changed.
+int ShownCount();
+int LastShownArea();
+// Frames whose drawing changed the canvas, and so were drawn, in part or whole.
+int RedrawCount();
+// While on, each frame drawn only where it changed is compared with the same frame drawn
+// whole; DamageMismatches counts the pixels that differed, until Reset.
+void CheckDamage(bool on);
+int DamageMismatches();
 // Writes the last presented frame as a PNG (for screenshots); false on failure.
 bool SavePresentedPng(const char* path);
 

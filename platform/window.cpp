@@ -143,6 +143,8 @@ void SwitchDisplayMode()
 {
     state.fullScreen = !state.fullScreen;
     if (state.window) ApplyMode();
+    // Whether or not the window's size changes, what it shows must be painted again.
+    RepaintWholeWindow();
 }
 
 void CloseRequested()

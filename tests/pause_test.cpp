@@ -76,6 +76,23 @@ TEST_F(PauseTest, TenSecondsPausedChangeNothingAndTheNextFrameRunsOneTick)
     EXPECT_LE(ticksDue, 1);
 }
 
+// A paused game stands still: its still is drawn and shown once, and then nothing until P,
+// whose frame shows the game again at once.
+TEST_F(PauseTest, ThePauseShowsItsStillOnceAndNothingMoreUntilP)
+{
+    seam::CheckDamage(true);
+    const int shownBefore = seam::ShownCount(), presentsBefore = seam::PresentCount();
+    seam::ScriptPress(ClockAdd(Millisecs(), 2000), kKeyP);
+    EXPECT_FALSE(RunPause());
+    EXPECT_GE(seam::PresentCount() - presentsBefore, 2000 / 16) << "the pause keeps its pace";
+    EXPECT_EQ(seam::ShownCount() - shownBefore, 1) << "the still, once";
+    const uint32_t paused = seam::LastPresented()[240 * kCanvasWidth + 320];
+    RunFrame();
+    EXPECT_EQ(seam::ShownCount() - shownBefore, 2) << "the game again, in the first frame";
+    EXPECT_NE(seam::LastPresented()[240 * kCanvasWidth + 320], paused);
+    EXPECT_EQ(seam::DamageMismatches(), 0);
+}
+
 TEST_F(PauseTest, LosingTheFocusPausesAndOnlyPResumes)
 {
     int32_t lastTick = 0;

@@ -73,6 +73,8 @@ TEST(Soak, LongRandomPlayKeepsEveryInvariant)
     long residentAtStart = 0, residentAtEnd = 0;
     const int status = RunProgramWith(nullptr, [&] {
         ++frames;
+        // Every fifth frame drawn only where it changed is checked against the whole frame.
+        seam::CheckDamage(frames % 5 == 0);
         // 15 ms here and the loop's 1 ms sleep make one tick a frame, so the invariants are
         // checked after every tick, except in the frames after a stall, which run several.
         seam::AdvanceClock(next(40) == 0 ? 40 + next(600) : 15);
@@ -108,6 +110,7 @@ TEST(Soak, LongRandomPlayKeepsEveryInvariant)
     });
     EXPECT_EQ(status, 0);
     EXPECT_GT(games, 1);
+    EXPECT_EQ(seam::DamageMismatches(), 0) << "a frame drawn in part differs from it drawn whole";
     RecordProperty("frames", frames);
     std::printf("soak: %d frames, %d games\n", frames, games);
     if (kMeasureResident && residentAtStart > 0) {

@@ -1,4 +1,7 @@
 // Tests: the title screen: score lines, the blinking prompt, and Escape leaving the program.
+#include <algorithm>
+#include <vector>
+
 #include "fixture.h"
 #include "game.h"
 #include "input.h"
@@ -83,4 +86,33 @@ TEST(Program, ShowsTheTitleUntilEscape)
     EXPECT_EQ(gameState, kTitle);
     // The panel's border over a grey lane cell: blue at 0.75, then darkened by half.
     EXPECT_TRUE(Near(PresentedAt(42, 250), Rgb{16, 16, 111}, 3)) << PresentedAt(42, 250);
+}
+
+// The title's picture changes little from frame to frame: a dozen of the board's dots twinkle,
+// and twice a second the prompt comes or goes. Only that is drawn and shown again, each change
+// in the frame where it falls, and every frame comes out as if drawn whole.
+TEST(Program, TheTitleDrawsAndShowsOnlyWhatChanged)
+{
+    int frames = 0, bigChanges = 0, wrongPrompts = 0;
+    std::vector<int> areas;
+    const int status = RunProgramWith(
+        [] { seam::CheckDamage(true); },
+        [&] {
+            ++frames;
+            areas.push_back(seam::LastShownArea());
+            const bool lit = static_cast<uint32_t>(seam::Clock()) % 1000 > 500;
+            wrongPrompts += (PresentedAt(162, 438) == Rgb{255, 255, 255}) != lit;
+            const bool blink =
+                frames > 1 && lit != (static_cast<uint32_t>(seam::Clock() - 16) % 1000 > 500);
+            bigChanges += frames > 1 && !blink && areas.back() > 2000;
+            seam::AdvanceClock(16);
+            if (frames == 125) seam::ScriptPress(Millisecs(), kKeyEscape);  // two seconds
+        });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(seam::DamageMismatches(), 0);
+    EXPECT_EQ(wrongPrompts, 0) << "the prompt shows and hides in the frame where it falls";
+    ASSERT_EQ(areas.size(), 125u);
+    EXPECT_EQ(areas[0], kCanvasWidth * kCanvasHeight);
+    EXPECT_EQ(bigChanges, 0) << "between blinks only a few dots change";
+    EXPECT_LT(*std::max_element(areas.begin() + 1, areas.end()), kCanvasWidth * kCanvasHeight / 10);
 }

@@ -3,8 +3,9 @@
 # a game, Escape, the pause, the title again, Escape: exit status 0. The X server has no GPU, so
 # the canvas must reach the screen without GL; forced onto the GPU path it must still show
 # (through a software GL). With --window: a 1280 x 960 window showing the title, F11 and
-# Alt+Enter switching, the close button ending it with status 0, and the same place for the
-# window of the GPU path; a paused replay keeps its frame through F11. Skips (status 77) when no
+# Alt+Enter switching, a paused game repainted when uncovered or resized, the close button
+# ending it with status 0, and the same place for the window of the GPU path; a paused replay
+# keeps its frame through F11. Skips (status 77) when no
 # X server can be started here.
 set -uo pipefail
 game=$1
@@ -95,6 +96,21 @@ expect_geometry "$window" "0 0 1920 1080" "F11 to full screen"
 expect_pixel 42 250 16 16 111 "title panel after F11"
 key alt+Return
 expect_geometry "$window" "320 60 1280 960" "Alt+Enter back to the window"
+# A paused game stands still, and its frames are not shown again; covered and uncovered, or
+# made smaller and larger, its window shows it all the same.
+key space
+expect_pixel 5 133 128 128 128 "play in window mode"
+key p
+expect_pixel 5 133 64 64 64 "the pause, dimmed"
+"$probe" cover 320 60 1280 960 0.3 || fail "could not cover the window"
+expect_pixel 5 133 64 64 64 "the pause uncovered"
+xdotool windowsize "$window" 640 480
+pixel() { "$probe" pixel $((320 + $1)) $((60 + $2)); }  # the canvas at its own size
+expect_pixel 5 133 64 64 64 "the pause in a smaller window"
+pixel() { "$probe" pixel $((320 + 2 * $1)) $((60 + 2 * $2)); }
+xdotool windowsize "$window" 1280 960
+expect_pixel 5 133 64 64 64 "the pause in a larger window again"
+key Escape  # the game abandoned; its last frame stays through the game-over pause
 "$probe" close Lanepop || fail "could not send a close request"
 wait_exit $game_pid 2
 status=$?

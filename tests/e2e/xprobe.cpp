@@ -10,6 +10,9 @@
 //   xprobe change SECONDS X Y [X Y ...]
 //                         waits until the green or blue of any of the pixels differs from what
 //                         it was at the start (red is left out: the game's warnings add red)
+//   xprobe cover X Y W H SECONDS
+//                         covers that rectangle with a black window for that long, then takes
+//                         it away: what lay beneath must be painted again
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -119,6 +122,25 @@ int main(int argc, char** argv)
         }
         return 1;
     }
+    if (argc == 7 && std::strcmp(argv[1], "cover") == 0) {
+        XSetWindowAttributes a{};
+        a.override_redirect = True;  // placed exactly there, whatever manages the windows
+        a.background_pixel = BlackPixel(d, DefaultScreen(d));
+        const Window cover = XCreateWindow(
+            d, root, std::atoi(argv[2]), std::atoi(argv[3]),
+            static_cast<unsigned>(std::atoi(argv[4])), static_cast<unsigned>(std::atoi(argv[5])), 0,
+            CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+        XMapRaised(d, cover);
+        XSync(d, False);
+        const double until = Seconds() + std::atof(argv[6]);
+        while (Seconds() < until) {
+            const timespec ms{0, 10000000};
+            nanosleep(&ms, nullptr);
+        }
+        XDestroyWindow(d, cover);
+        XSync(d, False);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
         const Window w = FindByName(d, root, argv[2]);
         if (!w) return 1;
@@ -135,6 +157,7 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr,
                  "usage: xprobe pixel X Y | xprobe close NAME | xprobe wait X Y R G B S | "
-                 "xprobe hash X Y W H [R G B] | xprobe change S X Y [X Y ...]\n");
+                 "xprobe hash X Y W H [R G B] | xprobe change S X Y [X Y ...] | "
+                 "xprobe cover X Y W H S\n");
     return 2;
 }

@@ -1,0 +1,161 @@
+// Platform: a frame's pixman operations, compared with the last frame's and drawn again where
+// they differ.
+#include "drawlist.h"
+
+#include <algorithm>
+
+namespace platform::internal {
+namespace {
+
+// How far ahead the comparison looks for an operation that came in or went away (a line of
+// text that blinks) before it takes two operations for one that changed.
+constexpr size_t kLookAhead = 64;
+
+void Hold(const DrawOp& op)
+{
+    if (op.src) pixman_image_ref(op.src);
+    if (op.mask) pixman_image_ref(op.mask);
+}
+
+void Release(const DrawOp& op)
+{
+    if (op.src) pixman_image_unref(op.src);
+    if (op.mask) pixman_image_unref(op.mask);
+}
+
+void AddBox(pixman_region32_t* damage, const pixman_box32_t& b)
+{
+    pixman_region32_union_rect(damage, damage, b.x1, b.y1, static_cast<unsigned>(b.x2 - b.x1),
+                               static_cast<unsigned>(b.y2 - b.y1));
+}
+
+// A fill of `box` inside `region` (everywhere when null); pixman_fill knows no clip.
+void Fill(pixman_image_t* target, const pixman_box32_t& box, uint32_t pixel,
+          const pixman_region32_t* region)
+{
+    uint32_t* bits = pixman_image_get_data(target);
+    const int stride = pixman_image_get_stride(target) / 4;
+    const auto fill = [&](const pixman_box32_t& b) {
+        pixman_fill(bits, stride, 32, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1, pixel);
+    };
+    if (!region) return fill(box);
+    pixman_region32_t part;
+    pixman_region32_init_rect(&part, box.x1, box.y1, static_cast<unsigned>(box.x2 - box.x1),
+                              static_cast<unsigned>(box.y2 - box.y1));
+    pixman_region32_intersect(&part, &part, region);
+    int n = 0;
+    const pixman_box32_t* boxes = pixman_region32_rectangles(&part, &n);
+    for (int i = 0; i < n; ++i) fill(boxes[i]);
+    pixman_region32_fini(&part);
+}
+
+void Composite(pixman_image_t* target, const DrawOp& op)
+{
+    pixman_image_t* placed = op.maskPlaced ? op.mask : op.src;
+    if (op.transformed) {
+        pixman_transform_t t;
+        pixman_transform_init_identity(&t);
+        t.matrix[0][0] = op.scaleX;
+        t.matrix[0][2] = op.shiftX;
+        t.matrix[1][1] = op.scaleY;
+        t.matrix[1][2] = op.shiftY;
+        pixman_image_set_transform(placed, &t);
+        pixman_image_set_filter(placed, static_cast<pixman_filter_t>(op.filter), nullptr, 0);
+    }
+    pixman_image_composite32(static_cast<pixman_op_t>(op.op), op.src, op.mask, target, op.srcX,
+                             op.srcY, op.maskX, op.maskY, op.dstX, op.dstY, op.width, op.height);
+    if (op.transformed) pixman_image_set_transform(placed, nullptr);
+}
+
+}  // namespace
+
+bool DrawOp::operator==(const DrawOp& o) const
+{
+    const bool same = kind == o.kind && box.x1 == o.box.x1 && box.y1 == o.box.y1 &&
+                      box.x2 == o.box.x2 && box.y2 == o.box.y2;
+    if (!same || kind == kClear) return same;
+    if (kind == kFill) return colour == o.colour;
+    return op == o.op && src == o.src && mask == o.mask && srcX == o.srcX && srcY == o.srcY &&
+           maskX == o.maskX && maskY == o.maskY && dstX == o.dstX && dstY == o.dstY &&
+           width == o.width && height == o.height && transformed == o.transformed &&
+           (!transformed ||
+            (maskPlaced == o.maskPlaced && filter == o.filter && scaleX == o.scaleX &&
+             shiftX == o.shiftX && scaleY == o.scaleY && shiftY == o.shiftY));
+}
+
+DrawList& DrawList::operator=(const DrawList& other)
+{
+    if (this == &other) return *this;
+    for (const DrawOp& op : other.ops_) Hold(op);
+    Clear();
+    ops_ = other.ops_;
+    return *this;
+}
+
+void DrawList::Add(const DrawOp& op)
+{
+    Hold(op);
+    ops_.push_back(op);
+}
+
+void DrawList::Clear()
+{
+    for (const DrawOp& op : ops_) Release(op);
+    ops_.clear();
+}
+
+void AddDifference(const DrawList& before, const DrawList& after, pixman_region32_t* damage)
+{
+    const std::vector<DrawOp>& b = before.Ops();
+    const std::vector<DrawOp>& a = after.Ops();
+    size_t i = 0, j = 0;
+    while (i < b.size() && j < a.size()) {
+        if (b[i] == a[j]) {
+            ++i, ++j;
+            continue;
+        }
+        // The nearest place where the two lists meet again: operations that came in before
+        // b[i], or operations of `before` that are gone before a[j].
+        size_t came = 0, went = 0;
+        for (size_t k = 1; k <= kLookAhead && !came && !went; ++k) {
+            if (j + k < a.size() && a[j + k] == b[i]) came = k;
+            if (!came && i + k < b.size() && b[i + k] == a[j]) went = k;
+        }
+        if (came) {
+            for (; came > 0; --came) AddBox(damage, a[j++].box);
+        } else if (went) {
+            for (; went > 0; --went) AddBox(damage, b[i++].box);
+        } else {
+            AddBox(damage, b[i++].box);
+            AddBox(damage, a[j++].box);
+        }
+    }
+    for (; i < b.size(); ++i) AddBox(damage, b[i].box);
+    for (; j < a.size(); ++j) AddBox(damage, a[j].box);
+}
+
+void Replay(const DrawList& list, pixman_image_t* target, const pixman_region32_t* region)
+{
+    // Clipped, an operation changes only the pixels inside; each pixel it does draw comes out
+    // as it would unclipped, since pixman maps every destination pixel onto the picture by the
+    // same arithmetic wherever a run of pixels starts.
+    if (region) pixman_image_set_clip_region32(target, const_cast<pixman_region32_t*>(region));
+    for (const DrawOp& op : list.Ops()) {
+        if (region && pixman_region32_contains_rectangle(region, &op.box) == PIXMAN_REGION_OUT)
+            continue;
+        switch (op.kind) {
+            case DrawOp::kClear:
+                Fill(target, op.box, 0, region);
+                break;
+            case DrawOp::kFill:
+                Fill(target, op.box, op.colour, region);
+                break;
+            case DrawOp::kComposite:
+                Composite(target, op);
+                break;
+        }
+    }
+    if (region) pixman_image_set_clip_region32(target, nullptr);
+}
+
+}  // namespace platform::internal
