@@ -64,6 +64,14 @@ struct Session
     {
         for (int i = 0; i < n; ++i) Frame(work);
     }
+    // A frame whose picture had not changed: drawn in `work` ms, not shown.
+    void Skip(double work)
+    {
+        now += work;
+        now = std::max(now, pacer.Skipped(now, hidden));
+        starts.push_back(now);
+    }
+    std::vector<double> starts;  // when control came back after each frame not shown
     double Interval(size_t i) const { return shown[i] - shown[i - 1]; }
 };
 
@@ -173,6 +181,25 @@ TEST(FramePacer, ATrustedBlankIsTheScheduleWithNoCapOfOurs)
     }
     EXPECT_NEAR(checks, 500 / 30.0, 1);
     EXPECT_EQ(run.probes, 0);
+}
+
+// A still picture is not shown; where the blank paced the frames, nothing waits for it then,
+// and the game keeps to its own frame period instead of running frames back to back.
+TEST(FramePacer, FramesNotShownKeepThePeriodWithoutTheBlank)
+{
+    for (const bool blank : {true, false}) {
+        Session run(FramePacer(blank, 60), Display{kPeriod, blank});
+        run.Frames(200, 1.5);
+        const double stillFrom = run.now;
+        for (int i = 0; i < 600; ++i) run.Skip(0.3);
+        for (size_t i = 1; i < run.starts.size(); ++i)
+            EXPECT_NEAR(run.starts[i] - run.starts[i - 1], kPeriod, 0.01) << "frame " << i;
+        EXPECT_NEAR(run.now - stillFrom, 600 * kPeriod, kPeriod);
+        run.Frames(200, 1.5);  // moving again
+        EXPECT_EQ(run.pacer.TrustsVerticalBlank(), blank);
+        for (size_t i = 250; i < run.shown.size(); ++i)
+            EXPECT_NEAR(run.Interval(i), kPeriod, blank ? 1e-6 : 0.5) << "frame " << i;
+    }
 }
 
 TEST(FramePacer, AMissedBlankWidensTheMargin)
