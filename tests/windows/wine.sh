@@ -40,6 +40,8 @@ make_prefix() {
 case "${1:-}" in
     --start)
         make_prefix
+        # A server of this prefix left by a run that was stopped half-way would refuse the new one.
+        wineserver --kill 2>/dev/null || true
         wineserver --persistent
         # Wine's services start with the first program and keep its standard streams open;
         # started here, they keep no test's output pipe waiting for them.
