@@ -241,6 +241,50 @@ bool RecordTo(const std::string& path, const std::string& gameVersion, std::stri
     return true;
 }
 
+bool SaveSessionSoFar(const std::string& path, std::string* error)
+{
+    if (recorder.file == os::kNoFile) {
+        *error = "no session is being recorded";
+        return false;
+    }
+    // What is in the file, what waits to go there, and the end, after the questions answered as
+    // expected since the last record (a pause asks nothing else): the end that the session would
+    // have if it ended now.
+    Flush();
+    if (recorder.file == os::kNoFile) {
+        *error = "the recording stopped";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    std::FILE* f = os::OpenToRead(recorder.path);
+    uint8_t chunk[65536];
+    for (size_t n; f && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool read = f && !std::ferror(f);
+    if (f) std::fclose(f);
+    if (!read) {
+        *error = "cannot read " + recorder.path + ": " + std::strerror(errno);
+        return false;
+    }
+    uint8_t end[recording::kLongestRecord];
+    bytes.insert(bytes.end(), end, end + recorder.encoder->End(end));
+    bool exists = false;
+    int why = 0;
+    const os::File copy = os::CreateNewFile(path, &exists, &why);
+    bool ok = copy != os::kNoFile && os::WriteAll(copy, bytes.data(), bytes.size(), &why);
+    int closing = 0;
+    if (copy != os::kNoFile && !os::Close(copy, &closing) && ok) {
+        ok = false;
+        why = closing;
+    }
+    if (!ok) {
+        *error =
+            exists ? path + " exists already" : "cannot write " + path + ": " + os::ErrorText(why);
+        if (copy != os::kNoFile) os::Remove(path);
+    }
+    return ok;
+}
+
 bool ReplayFrom(const std::string& path, const std::string& gameVersion, std::string* error)
 {
     std::vector<uint8_t> bytes;

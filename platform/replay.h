@@ -19,6 +19,12 @@ namespace platform {
 bool RecordTo(const std::string& path, const std::string& gameVersion, std::string* error);
 constexpr int kRecordingFailed = 3;
 
+// Writes to `path`, a new file, the session recorded so far, ended where it stands: a complete
+// recording that plays to the frame shown now, pause or title included. The recording goes on.
+// On failure (nothing recorded, the recording stopped, the copy not written), false with the
+// reason in `error`. Called between frames.
+bool SaveSessionSoFar(const std::string& path, std::string* error);
+
 // Reads and checks the whole recording at `path` (made by the game of `gameVersion`) and plays
 // it from now on: the game's questions get the recorded answers. On failure, false with the
 // reason in `error`. Called before Init.

@@ -172,6 +172,49 @@ TEST(Recording, APlayedBackSessionShowsEveryFrameBitForBit)
     EXPECT_EQ(played.lastScore, recorded.lastScore);
     EXPECT_EQ(played.best, recorded.best);
 }
+// "Save this session" in the middle: the copy plays up to the frame shown when it was saved,
+// on the title, in play and in a pause (which asks nothing but keys that are not pressed), and
+// the recording goes on undisturbed.
+TEST(Recording, ASessionSavedMidwayPlaysToTheFrameShownThen)
+{
+    const std::string path = TempPath("whole.lanepop");
+    Session session;
+    struct Save
+    {
+        const char* what;
+        std::string path;
+        int frame = 0;
+    };
+    std::vector<Save> saves = {{"the title", TempPath("title.lanepop")},
+                               {"a pause", TempPath("paused.lanepop")},
+                               {"play", TempPath("play.lanepop")}};
+    const Outcome recorded = RunWith([&] { return Record(path); },
+                                     [&](int n) {
+                                         session.Frame(n);
+                                         const int g = session.inGame;
+                                         Save* save = n == 6                           ? &saves[0]
+                                                      : session.games == 1 && g == 130 ? &saves[1]
+                                                      : session.games == 1 && g == 300 ? &saves[2]
+                                                                                       : nullptr;
+                                         if (!save) return;
+                                         std::string error;
+                                         EXPECT_TRUE(SaveSessionSoFar(save->path, &error)) << error;
+                                         save->frame = n;
+                                     });
+    ASSERT_EQ(recorded.status, 0);
+    for (const Save& save : saves) {
+        ASSERT_GT(save.frame, 0) << save.what;
+        const Outcome played = RunWith([&] { return Replay(save.path); }, [](int) {});
+        EXPECT_EQ(played.status, 0) << save.what;
+        ASSERT_EQ(played.frames.size(), static_cast<size_t>(save.frame)) << save.what;
+        EXPECT_EQ(played.frames.back(), recorded.frames[save.frame - 1]) << save.what;
+    }
+    const Outcome whole = RunWith([&] { return Replay(path); }, [](int) {});
+    EXPECT_EQ(whole.frames, recorded.frames);
+    std::string error;
+    EXPECT_FALSE(SaveSessionSoFar(TempPath("after.lanepop"), &error)) << "nothing records now";
+}
+
 namespace {
 
 // A short session: a game of a second, abandoned, and Escape on the title.
