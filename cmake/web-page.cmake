@@ -10,15 +10,21 @@ set(LANEPOP_PAGE ${PROJECT_BINARY_DIR}/lanepop.html)
 set_target_properties(lanepop PROPERTIES SUFFIX .js)
 target_link_options(lanepop PRIVATE
     -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=Lanepop
-    -sEXPORTED_RUNTIME_METHODS=[FS] -sEXPORTED_FUNCTIONS=[_main,_lanepop_close]
+    -sEXPORTED_RUNTIME_METHODS=[FS]
+    -sEXPORTED_FUNCTIONS=[_main,_lanepop_close,_lanepop_control,_lanepop_save_session]
     # SDL's scripts call these, which SDL 2.32 names through a macro Emscripten 3.1.6 lacks.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB}/library-functions.json
     --pre-js ${WEB}/pre.js)
+# The page's own script: page.mjs and the modules it imports.
+set(WEB_MODULES ${WEB}/page.mjs ${WEB}/layout.mjs ${WEB}/runs.mjs ${WEB}/screen.mjs
+    ${WEB}/touch.mjs)
+set(WEB_ICON ${PROJECT_BINARY_DIR}/assets/icons/lanepop-32.png)
 set_property(TARGET lanepop APPEND PROPERTY LINK_DEPENDS ${WEB}/pre.js ${WEB}/shell.html
-    ${WEB}/make-page.mjs)
+    ${WEB}/make-page.mjs ${WEB_MODULES})
+add_dependencies(lanepop icons)
 add_custom_command(TARGET lanepop POST_BUILD
-    COMMAND node ${WEB}/make-page.mjs ${WEB}/shell.html $<TARGET_FILE:lanepop>
-        ${PROJECT_BINARY_DIR}/lanepop.wasm ${LANEPOP_PAGE}
+    COMMAND node ${WEB}/make-page.mjs ${WEB}/shell.html ${WEB}/page.mjs $<TARGET_FILE:lanepop>
+        ${PROJECT_BINARY_DIR}/lanepop.wasm ${WEB_ICON} ${LANEPOP_PAGE}
     COMMENT "Making lanepop.html"
     VERBATIM)
 

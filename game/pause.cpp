@@ -61,12 +61,14 @@ bool RunPause()
     const auto still = CopyCanvas();
     ClearScreen();
     if (!still) return false;
+    ShowingPause(true);
     for (;;) {
         DrawPausedFrame(*still);
         Present();
         ClearScreen();
         if (KeyHit(kKeyEscape) != 0) {
             // Abandoned as from play: the game-over pause shows the game itself.
+            ShowingPause(false);
             DrawImage(still.get(), 320, 240, 0);
             Present();
             ClearScreen();
@@ -75,6 +77,7 @@ bool RunPause()
         if (KeyHit(kKeyP) != 0) break;
         FocusLost();  // losing the focus again changes nothing
     }
+    ShowingPause(false);
     // Whatever was pressed meanwhile is used up, and the loop owes nothing for the time spent:
     // its clock starts afresh, so that the next frame runs one tick.
     FlushKeys();

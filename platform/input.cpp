@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "os.h"
 #include "replay.h"
 #include "seam.h"
 #include "system.h"
@@ -26,6 +27,7 @@ constexpr int kKeyCount = 256;
 // device pressing a key counts as a hit; a second control of the same device joining a hold
 // does not.
 constexpr int kKeyboard = -1;           // pads go by their SDL instance id, from 0
+constexpr int kPageControls = -2;       // a page's touch controls
 constexpr int kScriptedControl = 1000;  // scripted keys: this plus the key; scancodes lie below
 constexpr int kStickControl = 100;      // pad controls: buttons below, stick directions from here
 struct Hold
@@ -354,6 +356,19 @@ void FlushKeys()
     // A stick still pushed over keeps its direction, released: it counts again only once it
     // has come back and gone over.
     holds.clear();
+}
+
+void ShowingPause(bool paused)
+{
+    os::ShowPause(paused);
+}
+
+void internal::PageControl(int control, int key, bool down)
+{
+    if (down)
+        Press(kPageControls, control, key, false);
+    else
+        Release(kPageControls, control);
 }
 
 namespace seam {

@@ -25,4 +25,9 @@ int FocusLost();
 // and focus changes do it too.
 void FlushKeys();
 
+// The game stands in its pause (true) or plays on (false). Called by the pause as it begins
+// and ends, so that a page's touch controls can offer what only the pause offers (Abandon);
+// nothing happens elsewhere.
+void ShowingPause(bool paused);
+
 }  // namespace platform

@@ -35,6 +35,9 @@ void LiveDelay(int ms);
 void PumpEvents();
 // Back to the input of a fresh process: no script, no focus losses, no stick pushed over.
 void ForgetInput();
+// The page's touch controls (web/page.cpp), a device of their own: `control` held down holds
+// `key`, as a pad's button does, until it is let go.
+void PageControl(int control, int key, bool down);
 
 // Sound device (sound.cpp).
 void OpenAudio();

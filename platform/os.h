@@ -73,6 +73,9 @@ struct Box
     int32_t x1, y1, x2, y2;
 };
 void PutInPage(const uint32_t* rgba, int width, int height, const Box* boxes, int count);
+// In a page: tells the page's controls that the game stands in its pause, or no longer does.
+// Elsewhere nothing.
+void ShowPause(bool paused);
 
 // What the display tells us before we choose how to show the canvas.
 struct DisplayFacts

@@ -212,6 +212,8 @@ bool PageShowsWindow()
 
 void PutInPage(const uint32_t*, int, int, const Box*, int) {}
 
+void ShowPause(bool) {}
+
 std::string DisplayName()
 {
     const char* driver = SDL_GetCurrentVideoDriver();

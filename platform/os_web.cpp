@@ -86,8 +86,9 @@ bool PageShowsWindow()
 }
 
 // The picture goes from the program's memory into the page's canvas as it is, through a view
-// of that memory, with no copy of ours: one putImageData a box. Memory that grows leaves the
-// old view empty, so the view is made again whenever the memory or the picture moved.
+// of that memory, with no copy of ours: one putImageData a box; the page hears which boxes
+// (onPut). Memory that grows leaves the old view empty, so the view is made again whenever the
+// memory or the picture moved.
 // clang-format off
 EM_JS(void, PutPixels, (const uint32_t* rgba, int width, int height, const Box* boxes, int count), {
     let page = Module['lanepopPage'];
@@ -100,11 +101,14 @@ EM_JS(void, PutPixels, (const uint32_t* rgba, int width, int height, const Box* 
             picture: new ImageData(pixels, width, height),
         };
     }
+    const put = [];
     for (let i = 0; i < count; i++) {
         const b = (boxes >> 2) + 4 * i;
-        const x = HEAP32[b], y = HEAP32[b + 1];
-        page.context.putImageData(page.picture, 0, 0, x, y, HEAP32[b + 2] - x, HEAP32[b + 3] - y);
+        const x = HEAP32[b], y = HEAP32[b + 1], w = HEAP32[b + 2] - x, h = HEAP32[b + 3] - y;
+        page.context.putImageData(page.picture, 0, 0, x, y, w, h);
+        put.push(x, y, w, h);
     }
+    if (Module['onPut']) Module['onPut'](put);
 });
 // clang-format on
 
@@ -113,16 +117,17 @@ void PutInPage(const uint32_t* rgba, int width, int height, const Box* boxes, in
     PutPixels(rgba, width, height, boxes, count);
 }
 
+// clang-format off
+EM_JS(void, TellPause, (int paused), {
+    if (Module['onPause']) Module['onPause'](!!paused);
+});
+// clang-format on
+
+void ShowPause(bool paused)
+{
+    TellPause(paused);
+}
+
 void QuietSoundLibraries() {}
 
 }  // namespace platform::os
-
-// The page asks the program to end (to start another in its place): a close request of its
-// window, which ends the game at once as the close button of a window does. Called by the page
-// between frames.
-extern "C" EMSCRIPTEN_KEEPALIVE void lanepop_close()
-{
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-}

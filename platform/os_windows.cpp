@@ -306,6 +306,8 @@ bool PageShowsWindow()
 
 void PutInPage(const uint32_t*, int, int, const Box*, int) {}
 
+void ShowPause(bool) {}
+
 std::string DisplayName()
 {
     return "";

@@ -1,0 +1,133 @@
+// The runs of the program on the page: each a fresh instance of the game's WebAssembly with files
+// of its own in memory, a game recorded as it is played or a recording watched; what follows the
+// end of one; and "Save this session", the session recorded so far.
+
+const kSession = 'session.lanepop';
+const kSaved = 'saved.lanepop';
+
+export class Runs {
+  // `canvas` is the game's; `hooks`: say(text), started(run), ended(run, status) once the page
+  // shows the end, put(boxes) for each frame put into the canvas, pause(paused).
+  constructor(canvas, hooks) {
+    this.canvas = canvas;
+    this.hooks = hooks;
+    this.game = null;      // the run going on
+    this.recorded = null;  // the last run that recorded a session
+    this.after = null;     // what to start once the run going on has ended
+    // The WebAssembly, unpacked and compiled once; each run is a new instance of it.
+    this.compiled = (async () => {
+      const text = atob(document.getElementById('wasm').textContent);
+      const packed = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; i++) packed[i] = text.charCodeAt(i);
+      const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+      return WebAssembly.compile(await new Response(stream).arrayBuffer());
+    })();
+  }
+
+  // One run of the program, with `args` and `files` ([name, bytes] pairs) of its own.
+  start(args, files) {
+    const run = { startedAt: new Date(), module: null, records: args.includes('--record') };
+    this.game = run;
+    if (run.records) this.recorded = run;
+    this.hooks.started(run);
+    this.compiled.then(wasm => void Lanepop({
+      canvas: this.canvas,
+      instantiateWasm: (imports, done) => {
+        WebAssembly.instantiate(wasm, imports).then(instance => done(instance, wasm));
+        return {};
+      },
+      arguments: args,
+      print: text => console.log(text),
+      printErr: text => {
+        console.warn(text);
+        this.hooks.say(text);
+      },
+      preRun: [module => {
+        run.module = module;
+        for (const [name, bytes] of files) module.FS.writeFile(name, bytes);
+      }],
+      onPut: boxes => this.hooks.put(boxes),
+      onPause: paused => this.hooks.pause(paused),
+      onExit: status => this.ended(run, status),
+      onAbort: reason => {
+        this.hooks.say('lanepop: ' + reason);
+        this.ended(run, 1);
+      },
+    }), reason => this.hooks.say('lanepop: this browser cannot run the game: ' + reason));
+  }
+
+  play() {
+    this.start(['--window', '--record', kSession], []);
+  }
+
+  ended(run, status) {
+    if (run !== this.game) return;
+    this.game = null;
+    if (this.after) {
+      const next = this.after;
+      this.after = null;
+      next();
+    } else if (status !== 0 && !run.records) {
+      this.play();  // a recording refused: its line stays, and a game can be played again
+    } else {
+      this.hooks.ended(run, status);
+    }
+  }
+
+  // The run going on ends as by its window's close button, and `next` starts after it.
+  instead(next) {
+    if (!this.game) return next();
+    this.after = next;
+    if (this.game.module) this.game.module._lanepop_close();
+  }
+
+  // Plays the recording `file` (a File) as --replay does.
+  watch(file) {
+    const name = file.name.replace(/[\\/]/g, '_') || 'recording.lanepop';
+    file.arrayBuffer().then(bytes => this.instead(() => {
+      this.hooks.say('');
+      this.start(['--window', '--replay', name], [[name, new Uint8Array(bytes)]]);
+    }));
+  }
+
+  // A touch control pressed or let go, for the run going on.
+  control(control, key, down) {
+    if (this.game && this.game.module) this.game.module._lanepop_control(control, key, down ? 1 : 0);
+  }
+
+  // The sound of the run going on, allowed to start: a page may start it only in the handler of
+  // a player's key or touch.
+  unmute() {
+    const sdl = this.game && this.game.module && this.game.module.SDL2;
+    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') {
+      sdl.audioContext.resume().catch(() => {});
+    }
+  }
+
+  // "Save this session": the session recorded so far, up to the frame shown now (the whole of
+  // it once its run has ended), downloaded as lanepop-YYYYMMDD-HHMMSS.lanepop.
+  save() {
+    const run = this.recorded;
+    if (!run || !run.module) return this.hooks.say('No session has been recorded yet.');
+    let bytes;
+    try {
+      if (run === this.game) {
+        if (!run.module._lanepop_save_session()) return;  // the program has said why
+        bytes = run.module.FS.readFile(kSaved);
+        run.module.FS.unlink(kSaved);
+      } else {
+        bytes = run.module.FS.readFile(kSession);
+      }
+    } catch (e) {
+      return this.hooks.say('No session has been recorded yet.');
+    }
+    const t = run.startedAt;
+    const two = n => String(n).padStart(2, '0');
+    const link = document.createElement('a');
+    link.download = `lanepop-${t.getFullYear()}${two(t.getMonth() + 1)}${two(t.getDate())}-` +
+        `${two(t.getHours())}${two(t.getMinutes())}${two(t.getSeconds())}.lanepop`;
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/x-lanepop-recording' }));
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+}

@@ -1,0 +1,44 @@
+// The game's picture on the page. The program puts what changed of each frame into the game's own
+// canvas (640 x 480, out of sight); from there it goes into the canvas on show, enlarged by the
+// layout's whole number with hard edges, and the browser fits that to the picture's size, which is
+// a smooth step only where the layout asks for one.
+
+export class Screen {
+  // `source` is the game's canvas, `shown` the one on show.
+  constructor(source, shown) {
+    this.source = source;
+    this.shown = shown;
+    this.context = shown.getContext('2d', { alpha: false });
+    this.prescale = 0;
+  }
+
+  // Puts the canvas on show where the layout's `picture` goes; a new enlargement repaints it.
+  place(picture) {
+    const style = this.shown.style;
+    style.left = picture.x + 'px';
+    style.top = picture.y + 'px';
+    style.width = picture.cssWidth + 'px';
+    style.height = picture.cssHeight + 'px';
+    this.shown.classList.toggle('smooth', !picture.sharp);
+    if (picture.prescale === this.prescale) return;
+    this.prescale = picture.prescale;
+    this.shown.width = 640 * this.prescale;
+    this.shown.height = 480 * this.prescale;
+    this.repaint();
+  }
+
+  // The boxes of the game's canvas that changed: [x, y, width, height, x, y, ...].
+  update(boxes) {
+    const k = this.prescale, c = this.context;
+    if (!k) return;
+    c.imageSmoothingEnabled = false;
+    for (let i = 0; i + 3 < boxes.length; i += 4) {
+      const [x, y, w, h] = boxes.slice(i, i + 4);
+      c.drawImage(this.source, x, y, w, h, x * k, y * k, w * k, h * k);
+    }
+  }
+
+  repaint() {
+    this.update([0, 0, 640, 480]);
+  }
+}
