@@ -37,6 +37,7 @@ struct Canvas
     DrawList pending;           // the frame being drawn
     bool pendingIsHeld = true;  // nothing drawn since the pixels were brought up to date
     pixman_region32_t changed;  // pixels changed since the screen last took them
+    std::vector<pixman_box32_t> scratch;
     bool changedReady = false;
 
     bool checkDamage = false;  // tests: each partial redraw compared with a whole one
@@ -232,9 +233,11 @@ bool CanvasOpen()
 void FlushCanvas()
 {
     if (canvas.pendingIsHeld || !canvas.image) return;
+    std::vector<pixman_box32_t>& changed = canvas.scratch;
+    changed.clear();
+    AddDifference(canvas.held, canvas.pending, &changed);
     pixman_region32_t damage;
-    pixman_region32_init(&damage);
-    AddDifference(canvas.held, canvas.pending, &damage);
+    pixman_region32_init_rects(&damage, changed.data(), static_cast<int>(changed.size()));
     if (pixman_region32_not_empty(&damage)) {
         const bool whole = Area(&damage) > kWholeRedrawShare * canvas.width * canvas.height;
         Replay(canvas.pending, canvas.image, whole ? nullptr : &damage);

@@ -3,6 +3,8 @@
 #include "drawlist.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace platform::internal {
 namespace {
@@ -23,11 +25,40 @@ void Release(const DrawOp& op)
     if (op.mask) pixman_image_unref(op.mask);
 }
 
-void AddBox(pixman_region32_t* damage, const pixman_box32_t& b)
+// Which tiles of the canvas a region touches, to pass over at once the operations that lie
+// wholly outside it (most of them: a region of change is a few small boxes).
+class Tiles
 {
-    pixman_region32_union_rect(damage, damage, b.x1, b.y1, static_cast<unsigned>(b.x2 - b.x1),
-                               static_cast<unsigned>(b.y2 - b.y1));
-}
+  public:
+    explicit Tiles(const pixman_region32_t* region)
+    {
+        int n = 0;
+        const pixman_box32_t* boxes = pixman_region32_rectangles(region, &n);
+        for (int i = 0; i < n; ++i) Mark(boxes[i]);
+    }
+    bool Touch(const pixman_box32_t& b) const
+    {
+        for (int y = Row(b.y1); y <= Row(b.y2 - 1); ++y) {
+            for (int x = Column(b.x1); x <= Column(b.x2 - 1); ++x) {
+                if (set_[static_cast<size_t>(y) * kAcross + x]) return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    static constexpr int kShift = 4, kAcross = 64, kDown = 64;  // 16-pixel tiles, 1024 x 1024
+    static int Column(int x) { return std::clamp(x >> kShift, 0, kAcross - 1); }
+    static int Row(int y) { return std::clamp(y >> kShift, 0, kDown - 1); }
+    void Mark(const pixman_box32_t& b)
+    {
+        for (int y = Row(b.y1); y <= Row(b.y2 - 1); ++y) {
+            for (int x = Column(b.x1); x <= Column(b.x2 - 1); ++x)
+                set_[static_cast<size_t>(y) * kAcross + x] = true;
+        }
+    }
+    std::array<bool, kAcross * kDown> set_{};
+};
 
 // A fill of `box` inside `region` (everywhere when null); pixman_fill knows no clip.
 void Fill(pixman_image_t* target, const pixman_box32_t& box, uint32_t pixel,
@@ -104,7 +135,8 @@ void DrawList::Clear()
     ops_.clear();
 }
 
-void AddDifference(const DrawList& before, const DrawList& after, pixman_region32_t* damage)
+void AddDifference(const DrawList& before, const DrawList& after,
+                   std::vector<pixman_box32_t>* changed)
 {
     const std::vector<DrawOp>& b = before.Ops();
     const std::vector<DrawOp>& a = after.Ops();
@@ -122,16 +154,16 @@ void AddDifference(const DrawList& before, const DrawList& after, pixman_region3
             if (!came && i + k < b.size() && b[i + k] == a[j]) went = k;
         }
         if (came) {
-            for (; came > 0; --came) AddBox(damage, a[j++].box);
+            for (; came > 0; --came) changed->push_back(a[j++].box);
         } else if (went) {
-            for (; went > 0; --went) AddBox(damage, b[i++].box);
+            for (; went > 0; --went) changed->push_back(b[i++].box);
         } else {
-            AddBox(damage, b[i++].box);
-            AddBox(damage, a[j++].box);
+            changed->push_back(b[i++].box);
+            changed->push_back(a[j++].box);
         }
     }
-    for (; i < b.size(); ++i) AddBox(damage, b[i].box);
-    for (; j < a.size(); ++j) AddBox(damage, a[j].box);
+    for (; i < b.size(); ++i) changed->push_back(b[i].box);
+    for (; j < a.size(); ++j) changed->push_back(a[j].box);
 }
 
 void Replay(const DrawList& list, pixman_image_t* target, const pixman_region32_t* region)
@@ -140,8 +172,11 @@ void Replay(const DrawList& list, pixman_image_t* target, const pixman_region32_
     // as it would unclipped, since pixman maps every destination pixel onto the picture by the
     // same arithmetic wherever a run of pixels starts.
     if (region) pixman_image_set_clip_region32(target, const_cast<pixman_region32_t*>(region));
+    std::optional<Tiles> tiles;
+    if (region) tiles.emplace(region);
     for (const DrawOp& op : list.Ops()) {
-        if (region && pixman_region32_contains_rectangle(region, &op.box) == PIXMAN_REGION_OUT)
+        if (region && (!tiles->Touch(op.box) ||
+                       pixman_region32_contains_rectangle(region, &op.box) == PIXMAN_REGION_OUT))
             continue;
         switch (op.kind) {
             case DrawOp::kClear:

@@ -5,6 +5,7 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform::internal {
@@ -38,6 +39,13 @@ class DrawList
     DrawList() = default;
     DrawList(const DrawList& other) { *this = other; }
     DrawList& operator=(const DrawList& other);
+    // Moved, the operations keep their references: a frame's list changes hands every frame.
+    DrawList(DrawList&& other) noexcept : ops_(std::move(other.ops_)) { other.ops_.clear(); }
+    DrawList& operator=(DrawList&& other) noexcept
+    {
+        std::swap(ops_, other.ops_);
+        return *this;
+    }
     ~DrawList() { Clear(); }
 
     void Add(const DrawOp& op);
@@ -48,10 +56,12 @@ class DrawList
     std::vector<DrawOp> ops_;
 };
 
-// Adds to `damage` every pixel whose colour may differ between the pictures that `before` and
-// `after` draw: the operations of either list that have no equal in the other, matched in
-// order. A pixel outside them meets the same operations in the same order in both.
-void AddDifference(const DrawList& before, const DrawList& after, pixman_region32_t* damage);
+// Adds to `changed` boxes covering every pixel whose colour may differ between the pictures that
+// `before` and `after` draw: those of the operations of either list that have no equal in the
+// other, matched in order. A pixel outside them meets the same operations in the same order in
+// both.
+void AddDifference(const DrawList& before, const DrawList& after,
+                   std::vector<pixman_box32_t>* changed);
 
 // Carries out the operations of `list` on `target`, only inside `region` (everywhere when it is
 // null). Inside, the pixels come out exactly as if the whole list were drawn.
