@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process figures of the real game under Xvfb: time from exec to the first frame on
-# screen, CPU share of one core while it idles on the title for ten seconds, peak memory, and
-# whether any GL library was loaded.
+# screen, CPU share of one core while it idles on the title for ten seconds and then in a
+# paused game for ten more, peak memory, and whether any GL library was loaded.
 #   bench/measure-process.sh build/lanepop build/tests/xprobe [WIDTHxHEIGHT]   (640x480 if not given)
 #   bench/measure-process.sh "tests/windows/wine.sh build-windows/wine-e2e build-windows/lanepop.exe" ...
 # Under Wine the figures are the game's process alone; Wine's server works for it besides.
@@ -29,10 +29,21 @@ first_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 
 # Nanoseconds on a CPU, from the scheduler: finer than the clock ticks of /proc/PID/stat.
 cpu() { awk '{print $1}' "/proc/$pid/schedstat"; }
-before=$(cpu)
-sleep 10
-after=$(cpu)
-share=$(awk -v a="$before" -v b="$after" 'BEGIN { printf "%.1f", (b - a) / 1e9 / 10 * 100 }')
+share() {  # the share of a core over the next ten seconds
+    local before after
+    before=$(cpu)
+    sleep 10
+    after=$(cpu)
+    awk -v a="$before" -v b="$after" 'BEGIN { printf "%.1f", (b - a) / 1e9 / 10 * 100 }'
+}
+share=$(share)
+xdotool key space
+sleep 0.5
+xdotool key p
+sleep 1
+paused=$(share)
+xdotool key Escape  # the game abandoned; the title after its five seconds
+sleep 5.5
 peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
 gl=$(grep -cE 'lib(GL|GLX|EGL|gallium)|dri/' "/proc/$pid/maps" || true)
 xdotool key Escape 2>/dev/null || kill "$pid"
@@ -41,5 +52,6 @@ wait "$pid" || true
 echo "screen ${size}"
 echo "exec to first frame: ${first_ms} ms"
 echo "CPU while idling on the title (10 s): ${share}% of one core"
+echo "CPU while paused in a game (10 s): ${paused}% of one core"
 echo "peak resident memory: $(( peak / 1024 )) MB"
 echo "GL libraries mapped: $([[ $gl -gt 0 ]] && echo yes || echo no)"
