@@ -35,8 +35,9 @@ void Ending(int status);
 double MonotonicMs();
 // Sleeps until MonotonicMs() reaches `ms`: ends at that time to a fraction of a millisecond,
 // not at the next tick of a coarser timer; at once when it has passed. Called after a frame is
-// shown. In a page, the frame is the page's to show: the game always hands control back to the
-// browser and goes on at its next animation frame, at the display's own pace.
+// shown (or not shown, its picture unchanged). In a page, the frame is the page's to show: the
+// game always hands control back to the browser, and after a frame put into the page goes on at
+// its next animation frame, at the display's own pace; after one that put nothing, at `ms`.
 void SleepUntil(double ms);
 
 // Files, by UTF-8 path. Failures give the system's error number, which ErrorText words.

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,12 +16,27 @@ namespace {
 EM_JS(int, HasAnimationFrames, (), { return typeof requestAnimationFrame == 'function'; });
 
 // Control goes back to the browser, which shows the frame, takes in keys and comes back at its
-// next animation frame: at the display's refresh, and not at all while the tab is hidden.
+// next animation frame (0 ms), at the display's refresh and not at all while the tab is hidden,
+// or after `ms` milliseconds. A run that ends once woken ends by throwing its exit status out of
+// the wake: caught here, in the browser's call of ours, where an awaited promise would leave it
+// rejected, which some browsers report as an error whatever the page says.
 // clang-format off
-EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
-    await new Promise(resolve => requestAnimationFrame(resolve));
+EM_JS(void, WaitInPage, (double ms), {
+    Asyncify.handleSleep(wakeUp => {
+        const wake = () => {
+            try {
+                wakeUp();
+            } catch (e) {
+                if (!(e instanceof ExitStatus)) throw e;
+            }
+        };
+        if (ms > 0) setTimeout(wake, ms); else requestAnimationFrame(wake);
+    });
 });
 // clang-format on
+
+// Whether a frame went into the page since the program last slept.
+bool framePut = false;
 
 }  // namespace
 
@@ -42,8 +58,13 @@ double MonotonicMs()
 
 void SleepUntil(double ms)
 {
+    // After a frame went into the page, the next animation frame; a frame that put nothing
+    // waits by the game's own clock instead, since asking for animation frames keeps the browser
+    // making frames, a cost of its own, when nothing on the page changes.
     if (HasAnimationFrames()) {
-        WaitForAnimationFrame();
+        const bool put = framePut;
+        framePut = false;
+        WaitInPage(put ? 0 : std::max(1.0, ms - MonotonicMs()));
         return;
     }
     // Outside a page (the tests, under Node): a plain sleep, never ending early.
@@ -115,6 +136,7 @@ EM_JS(void, PutPixels, (const uint32_t* rgba, int width, int height, const Box* 
 void PutInPage(const uint32_t* rgba, int width, int height, const Box* boxes, int count)
 {
     PutPixels(rgba, width, height, boxes, count);
+    framePut = true;
 }
 
 // clang-format off

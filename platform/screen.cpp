@@ -318,7 +318,8 @@ void ShowInPageOnly(const std::vector<pixman_box32_t>* changed)
 void ShowInPage(const std::vector<pixman_box32_t>* changed)
 {
     ShowInPageOnly(changed);
-    os::SleepUntil(NowMs());
+    const double now = NowMs();
+    os::SleepUntil(screen.pacer->Shown(now, now, WindowHidden()));
 }
 
 // Shows the boxes `changed` of the shown picture, or all of it when null, on the path chosen.
@@ -332,7 +333,6 @@ void Show(const std::vector<pixman_box32_t>* changed)
 // A frame not shown waits only for its turn, on the game's own schedule.
 void SkipFrame()
 {
-    if (screen.path == Path::kPage) os::SleepUntil(NowMs());
     if (screen.pacer) os::SleepUntil(screen.pacer->Skipped(NowMs(), WindowHidden()));
 }
 
@@ -359,6 +359,7 @@ bool OpenWindow()
     if (!screen.window) return false;
     if (os::PageShowsWindow()) {
         screen.path = Path::kPage;
+        screen.pacer.emplace(false, 0);  // the page's animation frames pace what it shows
         internal::ShowGameWindow();
         return true;
     }
