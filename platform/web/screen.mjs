@@ -1,7 +1,8 @@
 // The game's picture on the page. The program puts what changed of each frame into the game's own
-// canvas (640 x 480, out of sight); from there it goes into the canvas on show, enlarged by the
-// layout's whole number with hard edges, and the browser fits that to the picture's size, which is
-// a smooth step only where the layout asks for one.
+// canvas (640 x 480, out of sight); from there it goes into the canvas on show, and the browser
+// fits that to the picture's size: by a whole multiple with hard edges, or, where the layout asks
+// for sharp bilinear, enlarged here first by the next whole number with hard edges, and then
+// smoothly by the browser.
 
 export class Screen {
   // `source` is the game's canvas, `shown` the one on show.
@@ -20,8 +21,11 @@ export class Screen {
     style.width = picture.cssWidth + 'px';
     style.height = picture.cssHeight + 'px';
     this.shown.classList.toggle('smooth', !picture.sharp);
-    if (picture.prescale === this.prescale) return;
-    this.prescale = picture.prescale;
+    // A whole multiple the browser makes itself, with hard edges: the canvas on show stays the
+    // game's size, a quarter or less of what the browser would copy each frame otherwise.
+    const prescale = picture.sharp ? 1 : picture.prescale;
+    if (prescale === this.prescale) return;
+    this.prescale = prescale;
     this.shown.width = 640 * this.prescale;
     this.shown.height = 480 * this.prescale;
     this.repaint();
