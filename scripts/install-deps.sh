@@ -15,7 +15,8 @@ package=(dpkg-dev debhelper)
 windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev meson ninja-build googletest wine wine64
          nsis zip unzip)
 # The browser build: Debian's Emscripten (with Node.js), Meson and Ninja for pixman, GoogleTest's
-# sources, zip; its tests drive Debian's Chromium with puppeteer-core from npm.
+# sources, zip; its tests drive Debian's Chromium and Firefox with puppeteer-core from npm, and
+# WebKitGTK's MiniBrowser through its WebDriver server.
 web=(emscripten nodejs meson ninja-build googletest zip)
 for group in "$@"; do
     case "$group" in
@@ -32,7 +33,7 @@ for group in "$@"; do
         web) packages+=("${web[@]}") ;;
         # npm comes with Debian's nodejs as a package of its own, and inside other builds of
         # Node.js (which conflict with that package): only a machine without it gets it.
-        web-test) packages+=("${web[@]}" chromium)
+        web-test) packages+=("${web[@]}" chromium firefox-esr webkit2gtk-driver "${x_server[@]}")
                   command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
         package) packages+=("${package[@]}") ;;
         *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;

@@ -45,7 +45,7 @@ record_session() {
 }
 
 # watch_session FILE FRAME SCORES GAME...: the replay shows the frame, then the title with the
-# score lines, and ends by itself with status 0, saying nothing.
+# score lines (none looked for when SCORES is -), and ends by itself with status 0, saying nothing.
 watch_session() {
     local file=$1 frame=$2 lines=$3 start seen_frame=no seen_scores=no status
     shift 3
@@ -55,7 +55,7 @@ watch_session() {
     while kill -0 $game_pid 2>/dev/null; do
         [[ $(screen) == "$frame" ]] && seen_frame=yes
         # After the game's last frame, the title screen with the game's scores.
-        [[ $seen_frame == yes && $(scores) == "$lines" ]] && seen_scores=yes
+        [[ $seen_frame == yes && ($lines == - || $(scores) == "$lines") ]] && seen_scores=yes
         sleep 0.05
         (( $(date +%s) - start < 60 )) || fail "the replay did not end"
     done

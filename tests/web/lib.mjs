@@ -139,6 +139,7 @@ const kHash = `(data, x, y, w, h, ink) => {
   }
   return [h3, h2, h1, h0].map(v => v.toString(16).padStart(4, '0')).join('');
 }`;
+export const kHashSource = kHash;
 // The whole canvas's pixels, in the page (null between two runs of the program, which size it
 // anew).
 const kPixels = `(() => {
