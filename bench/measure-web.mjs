@@ -1,8 +1,9 @@
 // Figures of the browser build in headless Chromium: the page's size (and gzipped), page load to
 // the first frame on the canvas (a fresh context each time: a cold cache, from a local server),
-// a key to the canvas (P in play, pausing and resuming), and the CPU of the page's processes
-// while it idles on the title. Uses the tests' Chromium and puppeteer-core, so `make web-test`
-// first.
+// the CPU of the page's processes and the frames it puts into its canvas a second, idling on the
+// title, in a paused game and in a game left to the Scuttlers, and a key to the canvas (P in
+// play, pausing and resuming). Uses the tests' Chromium and puppeteer-core, so `make web-test`
+// first. LANEPOP_PAGE measures another page (an older build's) with the same tools.
 //   node bench/measure-web.mjs build-web [LOADS [PRESSES [IDLE_SECONDS]]]
 import fs from 'node:fs';
 import path from 'node:path';
@@ -14,7 +15,7 @@ if (!buildDir) {
   console.error('usage: measure-web.mjs BUILD_DIR [LOADS [PRESSES [IDLE_SECONDS]]]');
   process.exit(2);
 }
-const page = path.resolve(buildDir, 'lanepop.html');
+const page = path.resolve(process.env.LANEPOP_PAGE || path.join(buildDir, 'lanepop.html'));
 const lib = await import(pathToFileURL(path.resolve(buildDir, 'node/lib.mjs')));
 const { launch, openPage, serve, scratch, until, shows, sleep, kTitle } = lib;
 
@@ -59,10 +60,27 @@ try {
               ` ms, min ${ms(Math.min(...firsts))}, max ${ms(Math.max(...firsts))}`);
 
   const { page: p } = await openPage(browser);
+  // Every frame put into the canvas, counted.
+  await p.evaluateOnNewDocument(() => {
+    window.puts = 0;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+      window.puts += 1;
+      return put.apply(this, args);
+    };
+    let last = -1;
+    window.framesPut = 0;  // animation frames in which something was put
+    const look = () => {
+      if (window.puts !== last) ++window.framesPut;
+      last = window.puts;
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  });
   await p.goto(site.url + '/lanepop.html');
   await until(() => shows(p, kTitle), 'no title');
 
-  // CPU of Chromium's processes while the page idles on the title.
+  // CPU of Chromium's processes, and the frames put into the canvas a second, for `seconds`.
   const cdp = await browser.target().createCDPSession();
   const cpu = async () => {
     const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
@@ -70,13 +88,24 @@ try {
         ['renderer', 'GPU', 'browser'].map(t => [t, processInfo.filter(q => q.type === t)
                                                         .reduce((sum, q) => sum + q.cpuTime, 0)]));
   };
-  await sleep(2000);
-  const before = await cpu();
-  await sleep(idleSeconds * 1000);
-  const after = await cpu();
-  const share = t => `${t} ${(100 * (after[t] - before[t]) / idleSeconds).toFixed(1)} %`;
-  console.log(`CPU idling on the title, % of a core: ${['renderer', 'GPU', 'browser'].map(share)
-                                                         .join(', ')}`);
+  const idle = async what => {
+    await sleep(2000);
+    const before = await cpu(), framesBefore = await p.evaluate(() => window.framesPut);
+    await sleep(idleSeconds * 1000);
+    const after = await cpu(), frames = await p.evaluate(() => window.framesPut) - framesBefore;
+    const share = t => `${t} ${(100 * (after[t] - before[t]) / idleSeconds).toFixed(1)} %`;
+    console.log(`CPU ${what}, % of a core: ${['renderer', 'GPU', 'browser'].map(share).join(', ')}` +
+                `; frames put into the canvas: ${(frames / idleSeconds).toFixed(1)} a second`);
+  };
+  await idle('idling on the title');
+  await p.keyboard.press('Space');
+  await sleep(500);
+  await p.keyboard.press('KeyP');
+  await idle('in a paused game');
+  await p.keyboard.press('KeyP');
+  await idle('in play, left to the Scuttlers');
+  await p.keyboard.press('Escape');  // the game abandoned; the title after its five seconds
+  await sleep(6000);
 
   // A key to the canvas: keydown's time stamp to the drawing of the canvas that shows its answer
   // (the game's frame, put in an animation frame, which the browser then paints).
