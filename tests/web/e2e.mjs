@@ -4,7 +4,8 @@
 //                                             the first key, the end and a new start, full screen,
 //                                             and nothing asked of the network or kept
 //   node e2e.mjs PAGE.html iframe             in a frame of a game site: a click on the game
-//                                             gives it the keys, after a click elsewhere too
+//                                             gives it the keys, after a click elsewhere too;
+//                                             F11 says that the site allows no full screen
 //   node e2e.mjs PAGE.html watch FILE FRAME SCORES
 //                                             the recording FILE, chosen on the page, plays to the
 //                                             frame and score lines (hashes of xprobe's kind)
@@ -179,13 +180,14 @@ async function playOnThePage(browser, url, local) {
 }
 
 async function inAFrame(browser) {
-  const site = await serve({
-    '/lanepop.html': page,
-    '/': { text: '<!doctype html><title>A game site</title><body style="margin:0">' +
+  // The site at 127.0.0.1, the game's frame from another origin (localhost), as a game site
+  // holds it.
+  const files = { '/lanepop.html': page };
+  const site = await serve(files);
+  files['/'] = { text: '<!doctype html><title>A game site</title><body style="margin:0">' +
       '<button id="elsewhere" style="width:200px;height:40px">Elsewhere</button>' +
-      '<iframe src="/lanepop.html" style="display:block;width:700px;height:560px;border:0">' +
-      '</iframe></body>' },
-  });
+      `<iframe src="${site.url.replace('127.0.0.1', 'localhost')}/lanepop.html" ` +
+      'style="display:block;width:700px;height:560px;border:0"></iframe></body>' };
   try {
     const { page: p, errors } = await openPage(browser, 900, 700);
     await p.goto(site.url + '/');
@@ -207,6 +209,10 @@ async function inAFrame(browser) {
     await click();
     await press(p, 'KeyP');
     await until(() => showsAny(frame, kLaneCell), 'the keys did not come back with a click');
+    // The site does not allow its frame full screen: F11 says so, where it would do nothing.
+    await press(p, 'F11');
+    await until(() => frame.evaluate(() => /Full screen is not allowed/.test(
+      document.getElementById('line').textContent)), 'F11 in a frame without full screen said nothing');
     if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
     console.log('passed: in a frame, the keys come back with a click');
   } finally {
