@@ -22,6 +22,7 @@ namespace {
 using internal::DrawList;
 using internal::DrawOp;
 using internal::NewImage;
+using internal::Region;
 using internal::Solid;
 
 // Past this share of the canvas, drawing everything is cheaper than drawing within the damage.
@@ -36,9 +37,8 @@ struct Canvas
     DrawList held;              // what the pixels show
     DrawList pending;           // the frame being drawn
     bool pendingIsHeld = true;  // nothing drawn since the pixels were brought up to date
-    pixman_region32_t changed;  // pixels changed since the screen last took them
+    Region changed;             // pixels changed since the screen last took them
     std::vector<pixman_box32_t> scratch;
-    bool changedReady = false;
 
     bool checkDamage = false;  // tests: each partial redraw compared with a whole one
     int damageMismatches = 0;
@@ -202,13 +202,11 @@ bool OpenCanvas(int width, int height)
     canvas.height = height;
     canvas.image = NewImage(PIXMAN_x8r8g8b8, width, height, canvas.pixels);  // black
     if (!canvas.image) return false;
-    if (!canvas.changedReady) pixman_region32_init(&canvas.changed);
-    canvas.changedReady = true;
     DrawOp clear;
     clear.box = WholeCanvas();
     canvas.held.Add(clear);
-    pixman_region32_union_rect(&canvas.changed, &canvas.changed, 0, 0, static_cast<unsigned>(width),
-                               static_cast<unsigned>(height));
+    pixman_region32_union_rect(canvas.changed.get(), canvas.changed.get(), 0, 0,
+                               static_cast<unsigned>(width), static_cast<unsigned>(height));
     return true;
 }
 
@@ -218,7 +216,7 @@ void CloseCanvas()
     canvas.held.Clear();
     canvas.pending.Clear();
     canvas.pendingIsHeld = true;
-    if (canvas.changedReady) pixman_region32_clear(&canvas.changed);
+    pixman_region32_clear(canvas.changed.get());
     if (canvas.image) pixman_image_unref(canvas.image);
     canvas.image = nullptr;
     internal::DropSolids();
@@ -236,16 +234,14 @@ void FlushCanvas()
     std::vector<pixman_box32_t>& changed = canvas.scratch;
     changed.clear();
     AddDifference(canvas.held, canvas.pending, &changed);
-    pixman_region32_t damage;
-    pixman_region32_init_rects(&damage, changed.data(), static_cast<int>(changed.size()));
-    if (pixman_region32_not_empty(&damage)) {
-        const bool whole = Area(&damage) > kWholeRedrawShare * canvas.width * canvas.height;
-        Replay(canvas.pending, canvas.image, whole ? nullptr : &damage);
+    Region damage(changed.data(), static_cast<int>(changed.size()));
+    if (pixman_region32_not_empty(damage.get())) {
+        const bool whole = Area(damage.get()) > kWholeRedrawShare * canvas.width * canvas.height;
+        Replay(canvas.pending, canvas.image, whole ? nullptr : damage.get());
         if (!whole && canvas.checkDamage) CheckAgainstWholeRedraw();
-        pixman_region32_union(&canvas.changed, &canvas.changed, &damage);
+        pixman_region32_union(canvas.changed.get(), canvas.changed.get(), damage.get());
         ++canvas.redraws;
     }
-    pixman_region32_fini(&damage);
     std::swap(canvas.held, canvas.pending);
     canvas.pending.Clear();
     canvas.pendingIsHeld = true;
@@ -260,17 +256,14 @@ pixman_image_t* CanvasImage()
 void TakeChanges(pixman_region32_t* into)
 {
     FlushCanvas();
-    if (!canvas.changedReady) return;
-    pixman_region32_union(into, into, &canvas.changed);
-    pixman_region32_clear(&canvas.changed);
+    pixman_region32_union(into, into, canvas.changed.get());
+    pixman_region32_clear(canvas.changed.get());
 }
 
 void ResetDrawingState()
 {
     CloseCanvas();
     canvas.pixels.reset();
-    if (canvas.changedReady) pixman_region32_fini(&canvas.changed);
-    canvas.changedReady = false;
     canvas.width = canvas.height = 0;
     canvas.checkDamage = false;
     canvas.damageMismatches = 0;

@@ -10,6 +10,30 @@
 
 namespace platform::internal {
 
+// A pixman region that frees what it holds: empty when made, moved without a copy.
+class Region
+{
+  public:
+    Region() { pixman_region32_init(&r_); }
+    // The pixels that `count` boxes cover.
+    Region(const pixman_box32_t* boxes, int count)
+    {
+        pixman_region32_init_rects(&r_, boxes, count);
+    }
+    Region(Region&& other) noexcept : r_(other.r_) { pixman_region32_init(&other.r_); }
+    Region& operator=(Region&& other) noexcept
+    {
+        std::swap(r_, other.r_);
+        return *this;
+    }
+    ~Region() { pixman_region32_fini(&r_); }
+    pixman_region32_t* get() { return &r_; }
+    const pixman_region32_t* get() const { return &r_; }
+
+  private:
+    pixman_region32_t r_;
+};
+
 // One operation on the canvas: a clear to black, an opaque fill, or a composite of a source
 // through an optional mask, one of which may be placed by a scale and a shift. Each holds a
 // reference on the images it draws from while a list holds it, so that none of them goes away,

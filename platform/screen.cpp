@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawable.h"
+#include "drawlist.h"
 #include "input.h"
 #include "internal.h"
 #include "os.h"
@@ -43,8 +44,7 @@ struct Screen
     // window that needs repainting gets again. In a page, in the page's byte order.
     pixman_image_t* shown = nullptr;
     std::unique_ptr<uint32_t[]> shownPixels;
-    pixman_region32_t changed;  // of the canvas, since it was last shown
-    bool changedReady = false;
+    internal::Region changed;  // of the canvas, since it was last shown
     int presentCount = 0;
     int shownCount = 0;
     int lastShownArea = 0;
@@ -345,8 +345,6 @@ bool MakeShownPicture(int width, int height, bool page)
     if (format == PIXMAN_a8b8g8r8) {  // opaque black, as the page's canvas takes it
         std::fill_n(screen.shownPixels.get(), static_cast<size_t>(width) * height, 0xff000000u);
     }
-    if (!screen.changedReady) pixman_region32_init(&screen.changed);
-    screen.changedReady = true;
     return true;
 }
 
@@ -380,8 +378,7 @@ void DropShownPicture()
     if (screen.shown) pixman_image_unref(screen.shown);
     screen.shown = nullptr;
     screen.shownPixels.reset();
-    if (screen.changedReady) pixman_region32_fini(&screen.changed);
-    screen.changedReady = false;
+    pixman_region32_clear(screen.changed.get());
 }
 
 int Area(const std::vector<pixman_box32_t>& boxes)
@@ -438,15 +435,15 @@ void Present()
     internal::StartPendingSounds();
     if (!internal::CanvasOpen()) return;
     ++screen.presentCount;
-    internal::TakeChanges(&screen.changed);
-    if (pixman_region32_not_empty(&screen.changed) || screen.windowChanged) {
-        const std::vector<pixman_box32_t> boxes = BoxesOf(&screen.changed);
+    internal::TakeChanges(screen.changed.get());
+    if (pixman_region32_not_empty(screen.changed.get()) || screen.windowChanged) {
+        const std::vector<pixman_box32_t> boxes = BoxesOf(screen.changed.get());
         pixman_image_t* canvas = internal::CanvasImage();
         for (const pixman_box32_t& b : boxes) {
             pixman_image_composite32(PIXMAN_OP_SRC, canvas, nullptr, screen.shown, b.x1, b.y1, 0, 0,
                                      b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
         }
-        pixman_region32_clear(&screen.changed);
+        pixman_region32_clear(screen.changed.get());
         ++screen.shownCount;
         screen.lastShownArea = Area(boxes);
         const bool whole = screen.windowChanged;
