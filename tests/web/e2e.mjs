@@ -17,7 +17,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  Failure, fail, hash, inAnyFrame, kScoreLines, kTitle, launch, near, openPage, peek, region,
+  fail, finish, hash, inAnyFrame, kScoreLines, kTitle, launch, near, openPage, peek, region,
   scratch, serve, shows, sleep, until, watchFor,
 } from './lib.mjs';
 
@@ -328,8 +328,7 @@ async function pad(browser) {
 
 const folder = scratch();
 const browser = await launch(folder);
-let status = 0;
-try {
+await finish(async () => {
   if (test === 'page' && rest[0] === 'file') await playOnThePage(browser, 'file://' + page, true);
   else if (test === 'page') {
     const site = await serve({ '/lanepop.html': page });
@@ -344,10 +343,4 @@ try {
   else if (test === 'damaged') await damaged(browser);
   else if (test === 'pad') await pad(browser);
   else fail(`no test ${test}`);
-} catch (e) {
-  console.log(e instanceof Failure ? `FAIL: ${e.message}` : e.stack);
-  status = 1;
-} finally {
-  await browser.close();
-}
-process.exit(status);
+}, () => browser.close());

@@ -14,6 +14,21 @@ export function fail(text) {
   throw new Failure(text);
 }
 
+// Runs `test`, then `close` (what it used), and ends the process: status 1 with the failure's
+// words (or the stack of what went wrong), 0 otherwise.
+export async function finish(test, close) {
+  let status = 0;
+  try {
+    await test();
+  } catch (e) {
+    console.log(e instanceof Failure ? `FAIL: ${e.message}` : e.stack);
+    status = 1;
+  } finally {
+    await close();
+  }
+  process.exit(status);
+}
+
 // A folder of this test's own, removed at its end.
 export function scratch() {
   const made = fs.mkdtempSync(path.join(os.tmpdir(), 'lanepop-web-'));

@@ -6,7 +6,7 @@
 // scrolls or shows a menu.
 //   node touch.mjs PAGE.html phone|phone-landscape|tablet
 import fs from 'node:fs';
-import { Failure, fail, inAnyFrame, kTitle, launch, near, openPage, peek, region, scratch, shows,
+import { fail, finish, inAnyFrame, kTitle, launch, near, openPage, peek, region, scratch, shows,
   sleep, until } from './lib.mjs';
 
 const [pagePath, device] = process.argv.slice(2);
@@ -202,13 +202,4 @@ async function touchPlay(browser) {
 }
 
 const browser = await launch(scratch());
-let status = 0;
-try {
-  await touchPlay(browser);
-} catch (e) {
-  console.log(e instanceof Failure ? `FAIL: ${e.message}` : e.stack);
-  status = 1;
-} finally {
-  await browser.close();
-}
-process.exit(status);
+await finish(() => touchPlay(browser), () => browser.close());
