@@ -60,22 +60,19 @@ try {
               ` ms, min ${ms(Math.min(...firsts))}, max ${ms(Math.max(...firsts))}`);
 
   const { page: p } = await openPage(browser);
-  // Every frame put into the canvas, counted.
+  // Every frame put into the canvas, counted: the puts of one frame come in one go, those of
+  // the next one a frame later. (Counted without asking for animation frames, which would cost
+  // the page what it saves by asking for none.)
   await p.evaluateOnNewDocument(() => {
-    window.puts = 0;
+    window.framesPut = 0;
+    let last = -Infinity;
     const put = CanvasRenderingContext2D.prototype.putImageData;
     CanvasRenderingContext2D.prototype.putImageData = function(...args) {
-      window.puts += 1;
+      const now = performance.now();
+      if (now - last > 4) ++window.framesPut;
+      last = now;
       return put.apply(this, args);
     };
-    let last = -1;
-    window.framesPut = 0;  // animation frames in which something was put
-    const look = () => {
-      if (window.puts !== last) ++window.framesPut;
-      last = window.puts;
-      requestAnimationFrame(look);
-    };
-    requestAnimationFrame(look);
   });
   await p.goto(site.url + '/lanepop.html');
   await until(() => shows(p, kTitle), 'no title');
