@@ -102,7 +102,13 @@ wait $game_pid
 status=$?
 [[ $status -eq 0 ]] || fail "the dropped recording ended with status $status"
 
-# Started from the desktop, a recording that cannot be played is a message box to read.
+# Started from the desktop, a recording that cannot be played is a message box to read. The
+# window of the recording played just now may outlive its process for a moment, under the same
+# title: the box is looked for once it is gone.
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Lanepop$' >/dev/null 2>&1 || break
+    sleep 0.1
+done
 "${wine[@]}" "$desktop" "$winexe" --replay 'Z:\missing.lanepop' &
 game_pid=$!
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Lanepop$' 2>/dev/null | head -1)
