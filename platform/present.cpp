@@ -29,9 +29,11 @@ ScreenRect LetterboxRect(int outputWidth, int outputHeight, int canvasWidth, int
     return r;
 }
 
-std::vector<pixman_box32_t> BoxesToShow(const pixman_box32_t* boxes, int count, int gap, int most)
+void BoxesToShow(const pixman_box32_t* boxes, int count, int gap, int most,
+                 std::vector<pixman_box32_t>* out)
 {
-    std::vector<pixman_box32_t> shown(boxes, boxes + count);
+    std::vector<pixman_box32_t>& shown = *out;
+    shown.assign(boxes, boxes + count);
     const auto near = [gap](const pixman_box32_t& a, const pixman_box32_t& b) {
         return a.x1 - gap < b.x2 && b.x1 - gap < a.x2 && a.y1 - gap < b.y2 && b.y1 - gap < a.y2;
     };
@@ -50,13 +52,13 @@ std::vector<pixman_box32_t> BoxesToShow(const pixman_box32_t* boxes, int count, 
             }
         }
     }
-    if (static_cast<int>(shown.size()) <= most) return shown;
+    if (static_cast<int>(shown.size()) <= most) return;
     pixman_box32_t all = shown[0];
     for (const pixman_box32_t& b : shown) {
         all = pixman_box32_t{std::min(all.x1, b.x1), std::min(all.y1, b.y1), std::max(all.x2, b.x2),
                              std::max(all.y2, b.y2)};
     }
-    return {all};
+    shown.assign(1, all);
 }
 
 WindowSize WindowedSize(int usableWidth, int usableHeight, int canvasWidth, int canvasHeight)

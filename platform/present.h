@@ -38,7 +38,9 @@ pixman_box32_t OutputBox(const ScreenRect& r, int canvasWidth, int canvasHeight,
 // The boxes to show for the changed boxes `boxes` (`count` of them): those that lie within
 // `gap` pixels of each other are shown as one box around them (a line of text, not its
 // letters), and past `most` boxes one box around them all.
-std::vector<pixman_box32_t> BoxesToShow(const pixman_box32_t* boxes, int count, int gap, int most);
+// Written into `shown` (whose room is kept from frame to frame).
+void BoxesToShow(const pixman_box32_t* boxes, int count, int gap, int most,
+                 std::vector<pixman_box32_t>* shown);
 
 // The window of window mode: the largest whole multiple of the canvas that fits the usable
 // area of the desktop, and at least the canvas's own size.

@@ -45,6 +45,10 @@ struct Screen
     pixman_image_t* shown = nullptr;
     std::unique_ptr<uint32_t[]> shownPixels;
     internal::Region changed;  // of the canvas, since it was last shown
+    // Room kept from frame to frame: the boxes shown, and the same in the words of the output.
+    std::vector<pixman_box32_t> boxes;
+    std::vector<SDL_Rect> rects;
+    std::vector<os::Box> pageBoxes;
     int presentCount = 0;
     int shownCount = 0;
     int lastShownArea = 0;
@@ -85,14 +89,6 @@ int CanvasWidth()
 int CanvasHeight()
 {
     return pixman_image_get_height(screen.shown);
-}
-
-// The boxes of `region` to show.
-std::vector<pixman_box32_t> BoxesOf(const pixman_region32_t* region)
-{
-    int n = 0;
-    const pixman_box32_t* boxes = pixman_region32_rectangles(region, &n);
-    return BoxesToShow(boxes, n, kBoxGap, kMostBoxes);
 }
 
 // What the player asked for in LANEPOP_VIDEO: "software", "gpu", or nothing to let us choose.
@@ -191,7 +187,8 @@ void PutOnSurface(const std::vector<pixman_box32_t>* changed)
     }
     ScaleCanvas(screen.shown, screen.surfaceImage, screen.rect, screen.enlarged, changed->data(),
                 static_cast<int>(changed->size()));
-    std::vector<SDL_Rect> rects;
+    std::vector<SDL_Rect>& rects = screen.rects;
+    rects.clear();
     for (const pixman_box32_t& c : *changed) {
         const pixman_box32_t o = OutputBox(screen.rect, CanvasWidth(), CanvasHeight(), c);
         if (o.x2 > o.x1 && o.y2 > o.y1)
@@ -303,21 +300,25 @@ void ShowOnGpu(const std::vector<pixman_box32_t>* changed)
     os::SleepUntil(wakeAt);
 }
 
-// In a page: the page puts the changed part of the shown picture into its canvas, which the
-// browser shows at its next frame, and the program goes on at the page's next animation frame.
-void ShowInPageOnly(const std::vector<pixman_box32_t>* changed)
+// In a page: the page puts the boxes `changed` of the shown picture (all of it when null) into
+// its canvas, which the browser shows at its next frame.
+void PutInPage(const std::vector<pixman_box32_t>* changed)
 {
-    const std::vector<pixman_box32_t> all{{0, 0, CanvasWidth(), CanvasHeight()}};
-    if (!changed) changed = &all;
-    std::vector<os::Box> boxes;
-    for (const pixman_box32_t& c : *changed) boxes.push_back(os::Box{c.x1, c.y1, c.x2, c.y2});
+    std::vector<os::Box>& boxes = screen.pageBoxes;
+    boxes.clear();
+    if (!changed) boxes.push_back(os::Box{0, 0, CanvasWidth(), CanvasHeight()});
+    for (size_t i = 0; changed && i < changed->size(); ++i) {
+        const pixman_box32_t& c = (*changed)[i];
+        boxes.push_back(os::Box{c.x1, c.y1, c.x2, c.y2});
+    }
     os::PutInPage(pixman_image_get_data(screen.shown), CanvasWidth(), CanvasHeight(), boxes.data(),
                   static_cast<int>(boxes.size()));
 }
 
+// The same, and the program goes on at the page's next animation frame.
 void ShowInPage(const std::vector<pixman_box32_t>* changed)
 {
-    ShowInPageOnly(changed);
+    PutInPage(changed);
     const double now = NowMs();
     os::SleepUntil(screen.pacer->Shown(now, now, WindowHidden()));
 }
@@ -437,7 +438,10 @@ void Present()
     ++screen.presentCount;
     internal::TakeChanges(screen.changed.get());
     if (pixman_region32_not_empty(screen.changed.get()) || screen.windowChanged) {
-        const std::vector<pixman_box32_t> boxes = BoxesOf(screen.changed.get());
+        int n = 0;
+        const pixman_box32_t* changed = pixman_region32_rectangles(screen.changed.get(), &n);
+        std::vector<pixman_box32_t>& boxes = screen.boxes;
+        BoxesToShow(changed, n, kBoxGap, kMostBoxes, &boxes);
         pixman_image_t* canvas = internal::CanvasImage();
         for (const pixman_box32_t& b : boxes) {
             pixman_image_composite32(PIXMAN_OP_SRC, canvas, nullptr, screen.shown, b.x1, b.y1, 0, 0,
@@ -467,7 +471,7 @@ void ShowAgainIfWindowChanged()
     if (!screen.windowChanged) return;
     screen.windowChanged = false;
     if (screen.path == Path::kSurface) PutOnSurface(nullptr);
-    if (screen.path == Path::kPage) ShowInPageOnly(nullptr);
+    if (screen.path == Path::kPage) PutInPage(nullptr);
     if (screen.path == Path::kGpu) {
         DrawCanvasTexture();  // the texture holds the picture shown
         SDL_RenderPresent(screen.renderer);
