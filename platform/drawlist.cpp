@@ -70,14 +70,11 @@ void Fill(pixman_image_t* target, const pixman_box32_t& box, uint32_t pixel,
         pixman_fill(bits, stride, 32, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1, pixel);
     };
     if (!region) return fill(box);
-    pixman_region32_t part;
-    pixman_region32_init_rect(&part, box.x1, box.y1, static_cast<unsigned>(box.x2 - box.x1),
-                              static_cast<unsigned>(box.y2 - box.y1));
-    pixman_region32_intersect(&part, &part, region);
+    Region part(&box, 1);
+    pixman_region32_intersect(part.get(), part.get(), region);
     int n = 0;
-    const pixman_box32_t* boxes = pixman_region32_rectangles(&part, &n);
+    const pixman_box32_t* boxes = pixman_region32_rectangles(part.get(), &n);
     for (int i = 0; i < n; ++i) fill(boxes[i]);
-    pixman_region32_fini(&part);
 }
 
 void Composite(pixman_image_t* target, const DrawOp& op)
