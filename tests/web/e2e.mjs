@@ -195,7 +195,13 @@ async function inAFrame(browser) {
       'no frame');
     await until(() => shows(frame, kTitle), 'no title in the frame');
     const game = await (await p.$('iframe')).boundingBox();
-    const click = () => p.mouse.click(game.x + game.width / 2, game.y + game.height / 2);
+    // The frame is of another process: the browser sends it the keys once it has heard that the
+    // frame took the focus, which a busy machine may make later than the next key.
+    const click = async () => {
+      await p.mouse.click(game.x + game.width / 2, game.y + game.height / 2);
+      await until(() => frame.evaluate(() => document.hasFocus()),
+        'a click gave the frame no focus');
+    };
     await click();
     await press(p, 'Space');
     await until(() => showsAny(frame, kLaneCell), 'a click on the game did not give it the keys');
@@ -288,14 +294,18 @@ async function damaged(browser) {
 }
 
 // A pad as the browser's Gamepad API shows it (the standard mapping), plugged in once the title
-// shows: A starts a game, Back pauses and resumes it, Start abandons it.
+// shows: A starts a game, Back pauses and resumes it, Start abandons it. A pad is not an event
+// source but a state the game samples each frame, so a press and its release must each be
+// sampled to count: a push waits, after each, for the game's next look at the pad (counted in
+// getGamepads), however late a busy machine makes it.
 async function pad(browser) {
   const { page: p, errors } = await openPage(browser, 700, 600);
   await p.evaluateOnNewDocument(() => {
     const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
     window.pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true,
       mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0], buttons };
-    navigator.getGamepads = () => [window.pad];
+    window.padLooks = 0;
+    navigator.getGamepads = () => (++window.padLooks, [window.pad]);
   });
   await p.goto('file://' + page);
   await until(() => shows(p, kTitle), 'no title on the canvas');
@@ -304,14 +314,19 @@ async function pad(browser) {
     plugged.gamepad = window.pad;
     window.dispatchEvent(plugged);
   });
+  // Sets the button and gives the number of looks the game had taken before it.
   const button = (index, down) => p.evaluate((i, d) => {
     Object.assign(window.pad.buttons[i], { pressed: d, touched: d, value: d ? 1 : 0 });
     window.pad.timestamp += 1;
+    return window.padLooks;
   }, index, down);
+  const looked = async before => {
+    await until(() => p.evaluate(n => window.padLooks > n, before),
+      'the game never looked at the pad');
+  };
   const push = async index => {
-    await button(index, true);
-    await sleep(100);
-    await button(index, false);
+    await looked(await button(index, true));
+    await looked(await button(index, false));
   };
   const [kA, kBack, kStart] = [0, 8, 9];
   await push(kA);
