@@ -135,6 +135,12 @@ void SleepWatching(int ms)
     }
 }
 
+// The most that a playback fallen behind makes up by hurrying: the jitter of ordinary frames.
+// Further behind (a machine too slow for the game, a stall), it gives up the rest and plays on
+// from there, so that no wait of the session, the five seconds of a game's end above all, is
+// cut short by more than this.
+constexpr int32_t kMostMadeUp = 100;
+
 // Each clock answer waits until as much time has passed as had when it was recorded.
 void Pace(int32_t recorded)
 {
@@ -142,6 +148,8 @@ void Pace(int32_t recorded)
         player.paced = true;
         player.offset = ClockDiff(internal::LiveMillisecs(0), recorded);
     }
+    const int32_t late = ClockDiff(internal::LiveMillisecs(0), ClockAdd(recorded, player.offset));
+    if (late > kMostMadeUp) player.offset = ClockAdd(player.offset, late - kMostMadeUp);
     const int32_t due = ClockAdd(recorded, player.offset);
     for (int32_t wait; (wait = ClockDiff(due, internal::LiveMillisecs(0))) > 0;)
         SleepWatching(wait);

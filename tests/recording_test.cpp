@@ -316,6 +316,52 @@ TEST(Recording, TheWatchersEscapeEndsAtOncePHoldsTheClockF11ChangesNothing)
     EXPECT_NEAR(ClockDiff(pausedEnd, plainEnd), 2000, 20);
 }
 
+TEST(Recording, AReplayFallenBehindNeverHurriesThroughTheGamesEnd)
+{
+    const std::string path = TempPath("behind.lanepop");
+    const Outcome recorded = ShortRecording(path);
+    ASSERT_EQ(recorded.status, 0);
+
+    // Played back with a stall in the middle of the game (a machine too slow for a while): the
+    // clock at the last frame, and how long the game's last frame stood before the title's.
+    struct Watched
+    {
+        Outcome run;
+        int32_t end = 0, gameEnd = 0;
+    };
+    const auto watch = [&](int32_t stall) {
+        Watched w;
+        int32_t lastInGame = 0;
+        w.run = RunWith([&] { return Replay(path); },
+                        [&](int n) {
+                            const int32_t now = seam::Clock();
+                            if (gameState != kTitle) lastInGame = now;
+                            if (gameState == kTitle && lastInGame != 0 && w.gameEnd == 0)
+                                w.gameEnd = ClockDiff(now, lastInGame);
+                            if (n == 30 && gameState == kPlaying) seam::AdvanceClock(stall);
+                            w.end = now;
+                        });
+        return w;
+    };
+    const Watched plain = watch(0);
+    ASSERT_GE(plain.gameEnd, 5000);
+    // A short stall is made up, as any late frame is: the replay ends when it would have.
+    // A long one is not: the rest of the session keeps its own pace, the game's end its five
+    // seconds but for what is made up.
+    const struct
+    {
+        int32_t stall, later;
+    } cases[] = {{50, 0}, {400, 300}, {8000, 7900}};
+    for (const auto& c : cases) {
+        const Watched w = watch(c.stall);
+        EXPECT_EQ(w.run.status, 0);
+        EXPECT_EQ(w.run.frames, recorded.frames) << c.stall;
+        // Within a frame: the stall falls where the next frame would have waited anyway.
+        EXPECT_NEAR(ClockDiff(w.end, plain.end), c.later, 17) << c.stall;
+        EXPECT_GE(w.gameEnd, plain.gameEnd - 100) << c.stall;
+    }
+}
+
 TEST(Recording, AReplayWhoseClockStandsStillWaitsRatherThanSpins)
 {
     // A file no session writes: 2^28 - 1 answers as expected before its first record. The
