@@ -38,13 +38,15 @@ one_line "^lanepop: cannot record to $disk/a.lanepop: .+\$" "a full disk at the 
 [[ ! -e $disk/a.lanepop ]] || fail "a full disk at the start left a file behind"
 rm "$disk/filler"
 
-# Full while playing: keys pressed fast fill the page within seconds.
+# Full while playing: keys pressed fast fill the page in some 15 seconds. What fills it is
+# frames, and a busy machine runs fewer a second (the Windows build under Wine beside two busy
+# loops, four or five times fewer), so it is given as long as a game without throws lasts.
 "${game[@]}" --record "$disk/b.lanepop" 2>"$work/err" &
 game_pid=$!
 "$probe" wait 42 250 16 16 111 20 || fail "no title screen"
 xdotool key space
 start=$(date +%s)
-while ! grep -q . "$work/err" && (( $(date +%s) - start < 40 )); do
+while ! grep -q . "$work/err" && (( $(date +%s) - start < 110 )); do
     xdotool key --delay 5 Left Right Left Right Up Down Up Down Left Right Left Right
 done
 one_line "^lanepop: cannot write the recording $disk/b.lanepop: .+; the game goes on unrecorded\$" \
