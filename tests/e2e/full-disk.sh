@@ -56,7 +56,7 @@ kill -0 $game_pid 2>/dev/null || fail "the game ended when the disk filled up"
 xdotool key Escape
 "$probe" wait 42 250 16 16 111 10 || fail "no title screen after the game"
 xdotool key Escape
-timeout 10 tail --pid=$game_pid -f /dev/null
+timeout 10 tail --pid=$game_pid -f /dev/null || fail "the game did not end after Escape on the title"
 wait $game_pid
 status=$?
 [[ $status -eq 3 ]] || fail "a recording that failed ended with status $status, not 3"

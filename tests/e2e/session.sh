@@ -28,10 +28,14 @@ record_session() {
     title 20 || fail "no title screen"
     xdotool key space
     sleep 0.5
-    for k in Up space Left space Down space Right space Up Up space Down space; do
+    # The last key is not Space, and Escape comes well after it: a Space the game has not used
+    # up when Escape ends it (on a slow machine, Pim may still be stepping) starts a second game
+    # from the title, where the next Escape would only abandon it.
+    for k in Up space Left space Down space Right space Up Up space Down space Left; do
         xdotool key "$k"
         sleep 0.25
     done
+    sleep 0.5
     xdotool key Escape
     sleep 1
     last_frame=$(screen)
@@ -39,7 +43,8 @@ record_session() {
     sleep 0.3
     last_scores=$(scores)
     xdotool key Escape
-    timeout 5 tail --pid=$game_pid -f /dev/null
+    timeout 10 tail --pid=$game_pid -f /dev/null ||
+        fail "the game did not end after Escape on the title"
     wait $game_pid || fail "recording ended with status $?"
     [[ -s $file ]] || fail "nothing recorded"
 }

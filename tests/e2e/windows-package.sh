@@ -107,7 +107,7 @@ sleep 3
 [[ $(cd "$installed" && ls -l --time-style=+%s.%N) == "$before" ]] ||
     fail "the game's files changed while it ran"
 xdotool key Escape
-timeout 10 tail --pid=$game_pid -f /dev/null
+timeout 10 tail --pid=$game_pid -f /dev/null || fail "the installed game did not end after Escape"
 wait $game_pid || fail "the installed game's replay ended with status $?"
 game_pid=
 
