@@ -43,6 +43,9 @@ game_pid=$!
 timeout 10 xdotool search --sync --onlyvisible --name '^Lanepop$' >/dev/null 2>&1 || fail "no window"
 sleep 0.5
 xdotool key space
+# The board of play first (its lanes are brighter than the title's): a look taken while the
+# title still showed would see the start of the game as the Scuttler.
+"$probe" wait 5 133 128 128 128 5 || fail "Space started no game"
 # The first Scuttler: a change at the centre of any edge cell of the seven lanes.
 cells=()
 for row in 4 5 6 7 8 9 10; do cells+=(16 $((row * 32 + 12)) 623 $((row * 32 + 12))); done
