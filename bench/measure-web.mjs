@@ -17,7 +17,7 @@ if (!buildDir) {
 }
 const page = path.resolve(process.env.LANEPOP_PAGE || path.join(buildDir, 'lanepop.html'));
 const lib = await import(pathToFileURL(path.resolve(buildDir, 'node/lib.mjs')));
-const { launch, openPage, serve, scratch, until, shows, sleep, kTitle } = lib;
+const { countFramesPut, launch, openPage, serve, scratch, until, shows, sleep, kTitle } = lib;
 
 // The grey cells at the lanes' ends: 128 in play, 64 under the pause's shade; Scuttlers come in
 // over them, so each press watches one that shows the grey.
@@ -60,20 +60,7 @@ try {
               ` ms, min ${ms(Math.min(...firsts))}, max ${ms(Math.max(...firsts))}`);
 
   const { page: p } = await openPage(browser);
-  // Every frame put into the canvas, counted: the puts of one frame come in one go, those of
-  // the next one a frame later. (Counted without asking for animation frames, which would cost
-  // the page what it saves by asking for none.)
-  await p.evaluateOnNewDocument(() => {
-    window.framesPut = 0;
-    let last = -Infinity;
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function(...args) {
-      const now = performance.now();
-      if (now - last > 4) ++window.framesPut;
-      last = now;
-      return put.apply(this, args);
-    };
-  });
+  await p.evaluateOnNewDocument(countFramesPut);
   await p.goto(site.url + '/lanepop.html');
   await until(() => shows(p, kTitle), 'no title');
 

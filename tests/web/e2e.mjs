@@ -17,8 +17,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-  fail, finish, hash, inAnyFrame, kScoreLines, kTitle, launch, near, openPage, peek, region,
-  scratch, serve, shows, sleep, until, watchFor,
+  countFramesPut, fail, finish, hash, inAnyFrame, kScoreLines, kTitle, launch, near, openPage, peek,
+  region, scratch, serve, shows, sleep, until, watchFor,
 } from './lib.mjs';
 
 const [pagePath, test, ...rest] = process.argv.slice(2);
@@ -133,20 +133,13 @@ async function playOnThePage(browser, url, local) {
   await sleep(300);
   if (!(await showsAny(p, kDimmedLaneCell))) fail('the pause did not hold');
   // The pause shows its still once; then the page puts nothing into its canvas until P.
-  await p.evaluate(() => {
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    window.pausePuts = 0;
-    CanvasRenderingContext2D.prototype.putImageData = function(...args) {
-      ++window.pausePuts;
-      return put.apply(this, args);
-    };
-  });
+  await p.evaluate(countFramesPut);
   await sleep(500);
-  const puts = await peek(p, 'window.pausePuts');
+  const puts = await peek(p, 'window.framesPut');
   if (puts) fail(`the pause put ${puts} frames into the canvas in half a second`);
   await press(p, 'KeyP');
   await until(() => showsAny(p, kLaneCell), 'P did not resume');
-  if (!(await peek(p, 'window.pausePuts'))) fail('the game went on without a put into the canvas');
+  if (!(await peek(p, 'window.framesPut'))) fail('the game went on without a put into the canvas');
   await p.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
   await until(() => showsAny(p, kDimmedLaneCell), 'losing the focus did not pause');
   await p.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));

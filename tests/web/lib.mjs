@@ -116,6 +116,22 @@ export async function inAnyFrame(page, test, ms) {
   })()`);
 }
 
+// Run in the page (by evaluate, or evaluateOnNewDocument to count from the start): counts in
+// window.framesPut the frames put into its canvases from then on. The puts of one frame come in
+// one go, those of the next a frame later; nothing asks for animation frames to tell them apart,
+// which would cost the page what it saves by asking for none.
+export function countFramesPut() {
+  window.framesPut = 0;
+  let last = -Infinity;
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+    const now = performance.now();
+    if (now - last > 4) ++window.framesPut;
+    last = now;
+    return put.apply(this, args);
+  };
+}
+
 export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 // Waits until `check` gives something true (checked every 20 ms), or fails with `what`.
