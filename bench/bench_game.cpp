@@ -6,15 +6,15 @@
 #include <iterator>
 
 #include "catalogue.h"
+#include "display/letterbox.h"
+#include "display/video.h"
 #include "game.h"
-#include "input.h"
-#include "mixer.h"
-#include "present.h"
-#include "replay.h"
+#include "input/input.h"
+#include "recording/recording.h"
 #include "seam.h"
-#include "sound.h"
+#include "sound/mixer.h"
+#include "sound/sound.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "os.h"
+#include "os/os.h"
 
 int main()
 {

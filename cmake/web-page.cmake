@@ -20,10 +20,11 @@ set(WEB_MODULES ${WEB}/page.mjs ${WEB}/layout.mjs ${WEB}/runs.mjs ${WEB}/screen.
     ${WEB}/touch.mjs)
 set(WEB_ICON ${PROJECT_BINARY_DIR}/assets/icons/lanepop-32.png)
 set_property(TARGET lanepop APPEND PROPERTY LINK_DEPENDS ${WEB}/pre.js ${WEB}/shell.html
-    ${WEB}/make-page.mjs ${WEB_MODULES})
+    ${PROJECT_SOURCE_DIR}/tools/make-page.mjs ${WEB_MODULES})
 add_dependencies(lanepop icons)
 add_custom_command(TARGET lanepop POST_BUILD
-    COMMAND node ${WEB}/make-page.mjs ${WEB}/shell.html ${WEB}/page.mjs $<TARGET_FILE:lanepop>
+    COMMAND node ${PROJECT_SOURCE_DIR}/tools/make-page.mjs ${WEB}/shell.html ${WEB}/page.mjs
+        $<TARGET_FILE:lanepop>
         ${PROJECT_BINARY_DIR}/lanepop.wasm ${WEB_ICON} ${LANEPOP_PAGE}
     COMMENT "Making lanepop.html"
     VERBATIM)

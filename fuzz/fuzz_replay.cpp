@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
-#include "replay.h"
+#include "display/video.h"
+#include "input/input.h"
+#include "recording/recording.h"
 #include "seam.h"
 #include "system.h"
-#include "video.h"
 
 namespace {
 struct Ended

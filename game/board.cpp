@@ -2,9 +2,9 @@
 #include <cmath>
 #include <string>
 
+#include "display/video.h"
 #include "game.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

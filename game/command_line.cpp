@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "replay.h"
-#include "video.h"
+#include "display/video.h"
+#include "recording/recording.h"
 
 namespace {
 

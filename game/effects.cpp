@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "display/video.h"
 #include "game.h"
-#include "video.h"
 
 using namespace platform;
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "canvas/image.h"
 #include "effects.h"
-#include "image.h"
-#include "sound.h"
+#include "sound/sound.h"
 
 // Board geometry, in cells of 32 x 32 pixels.
 constexpr int kCellSize = 32;

@@ -1,7 +1,7 @@
 // Lanepop: the lanes, where Scuttlers enter from both edges and are pushed toward the centre.
+#include "display/video.h"
 #include "game.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

@@ -1,8 +1,8 @@
 // Lanepop: starting and ending a game, and the fixed-step loop that runs it.
+#include "display/video.h"
 #include "game.h"
-#include "input.h"
+#include "input/input.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

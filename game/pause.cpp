@@ -2,10 +2,10 @@
 // focus; the game stands still, dimmed, until P again.
 #include <string>
 
+#include "display/video.h"
 #include "game.h"
-#include "input.h"
+#include "input/input.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

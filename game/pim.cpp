@@ -1,8 +1,8 @@
 // Lanepop: Pim, who walks the central zone a quarter cell a tick and turns to face his throws.
+#include "display/video.h"
 #include "game.h"
-#include "input.h"
+#include "input/input.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

@@ -1,9 +1,9 @@
 // Lanepop: start-up and the cycle of title screen, game and game-over pause.
 #include "catalogue.h"
+#include "display/video.h"
 #include "game.h"
-#include "input.h"
+#include "input/input.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

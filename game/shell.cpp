@@ -1,10 +1,10 @@
 // Lanepop: the shell Pim throws: its flight, the pops and swaps it makes, and its drawing.
 #include <utility>
 
+#include "display/video.h"
 #include "game.h"
-#include "input.h"
+#include "input/input.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

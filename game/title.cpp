@@ -1,9 +1,9 @@
 // Lanepop: the title screen over the board, with the scores, the instructions and the prompt.
 #include <string>
 
+#include "display/video.h"
 #include "game.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

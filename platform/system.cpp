@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "input.h"
+#include "display/video.h"
+#include "display/window.h"
+#include "input/input.h"
 #include "internal.h"
-#include "os.h"
-#include "replay.h"
+#include "os/os.h"
+#include "recording/recording.h"
 #include "seam.h"
-#include "video.h"
-#include "window.h"
 
 namespace platform {
 namespace {

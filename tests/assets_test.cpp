@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "canvas/image.h"
 #include "catalogue.h"
 #include "fixture.h"
 #include "game.h"
-#include "image.h"
-#include "sound.h"
+#include "sound/sound.h"
 
 using namespace platform;
 

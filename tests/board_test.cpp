@@ -1,8 +1,8 @@
 // Tests: the board: checkerboard, danger bars, the loss test and the score.
+#include "display/video.h"
 #include "fixture.h"
 #include "game.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "command_line.h"
+#include "display/video.h"
 #include "fixture.h"
-#include "recording_format.h"
-#include "video.h"
+#include "recording/format.h"
 
 namespace {
 Output To(std::string& text)

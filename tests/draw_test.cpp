@@ -1,7 +1,7 @@
 // Tests: 2D drawing on the headless canvas: blending, colour, scale, mirroring, text, clipping.
+#include "canvas/image.h"
+#include "display/video.h"
 #include "fixture.h"
-#include "image.h"
-#include "video.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 // Tests: trail marks and pop markers: their lifetimes, frames, drawing and removal.
+#include "display/video.h"
 #include "fixture.h"
 #include "game.h"
-#include "video.h"
 
 using namespace platform;
 

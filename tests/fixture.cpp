@@ -5,9 +5,9 @@
 #include <ostream>
 
 #include "catalogue.h"
+#include "display/video.h"
 #include "game.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

@@ -8,7 +8,7 @@
 
 #include "fixture.h"
 #include "game.h"
-#include "input.h"
+#include "input/input.h"
 #include "system.h"
 
 using namespace platform;

@@ -1,9 +1,9 @@
 // Tests: PNG decoding, cutting sheets into cells, masking, and the loaders' failures.
 #include <png.h>
 
+#include "canvas/image.h"
 #include "catalogue.h"
 #include "fixture.h"
-#include "image.h"
 
 using namespace platform;
 

@@ -3,10 +3,10 @@
 
 #include <functional>
 
+#include "display/video.h"
 #include "fixture.h"
-#include "input.h"
+#include "input/input.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

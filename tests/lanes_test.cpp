@@ -1,10 +1,10 @@
 // Tests: Scuttlers entering the lanes, the hold, the warning and the slide.
 #include <algorithm>
 
+#include "display/video.h"
 #include "fixture.h"
 #include "game.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

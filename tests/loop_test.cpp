@@ -1,9 +1,9 @@
 // Tests: the fixed-step loop, the game cycle, the pause and the best score.
+#include "display/video.h"
 #include "fixture.h"
 #include "game.h"
-#include "input.h"
+#include "input/input.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fixture.h"
-#include "os.h"
+#include "os/os.h"
 
 using namespace platform;
 

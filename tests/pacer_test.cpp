@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "pacer.h"
+#include "display/pacer.h"
 
 using namespace platform;
 

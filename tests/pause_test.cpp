@@ -1,11 +1,11 @@
 // Tests: pausing a game with P or by losing the focus, and what the pause lets through.
 #include <algorithm>
 
+#include "display/video.h"
 #include "fixture.h"
 #include "game.h"
-#include "input.h"
+#include "input/input.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

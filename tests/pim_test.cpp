@@ -1,7 +1,7 @@
 // Tests: Pim's walk in quarter steps, the arrow keys and his facing.
 #include "fixture.h"
 #include "game.h"
-#include "input.h"
+#include "input/input.h"
 #include "system.h"
 
 using namespace platform;

@@ -3,10 +3,10 @@
 #include <set>
 #include <vector>
 
+#include "display/letterbox.h"
 #include "fixture.h"
-#include "input.h"
-#include "os.h"
-#include "present.h"
+#include "input/input.h"
+#include "os/os.h"
 #include "system.h"
 
 using namespace platform;

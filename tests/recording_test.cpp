@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "display/video.h"
 #include "fixture.h"
 #include "game.h"
-#include "input.h"
-#include "replay.h"
+#include "input/input.h"
+#include "recording/recording.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "display/video.h"
 #include "fixture.h"
-#include "mixer.h"
-#include "sound.h"
+#include "sound/mixer.h"
+#include "sound/sound.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

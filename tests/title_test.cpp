@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "display/video.h"
 #include "fixture.h"
 #include "game.h"
-#include "input.h"
+#include "input/input.h"
 #include "system.h"
-#include "video.h"
 
 using namespace platform;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "replay.h"
+#include "recording/recording.h"
 #include "system.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game.h"
-#include "input.h"
+#include "input/input.h"
 #include "seam.h"
 #include "system.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "font.h"
+#include "canvas/font.h"
 #include "tool.h"
 
 namespace assetgen {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "internal.h"
-#include "os.h"
-#include "replay.h"
+#include "os/os.h"
+#include "recording/recording.h"
 
 // The page asks the program to end (to start another in its place): a close request of its
 // window, which ends the game at once as the close button of a window does.

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "drawable.h"
-#include "drawlist.h"
-#include "input.h"
+#include "canvas/drawable.h"
+#include "canvas/drawlist.h"
+#include "display/letterbox.h"
+#include "display/pacer.h"
+#include "display/video.h"
+#include "display/window.h"
+#include "input/input.h"
 #include "internal.h"
-#include "os.h"
-#include "pacer.h"
-#include "present.h"
+#include "os/os.h"
 #include "seam.h"
-#include "video.h"
-#include "window.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // Platform: key hits and held keys, fed by the keyboard, by gamepads acting as keys, or by a
 // test's script; and the window's own keys and close button.
-#include "input.h"
+#include "input/input.h"
 
 #include <SDL.h>
 
@@ -9,12 +9,12 @@
 #include <deque>
 #include <vector>
 
+#include "display/window.h"
 #include "internal.h"
-#include "os.h"
-#include "replay.h"
+#include "os/os.h"
+#include "recording/recording.h"
 #include "seam.h"
 #include "system.h"
-#include "window.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "os.h"
+#include "os/os.h"
 
 struct SDL_Window;
 

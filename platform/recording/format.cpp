@@ -1,5 +1,5 @@
 // Platform: the recording's records, written and read.
-#include "recording_format.h"
+#include "recording/format.h"
 
 #include <algorithm>
 #include <cstring>

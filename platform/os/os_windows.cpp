@@ -13,7 +13,7 @@
 
 #include <cstring>
 
-#include "os.h"
+#include "os/os.h"
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION  // Windows 10 1803; older MinGW headers lack it
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002

@@ -1,5 +1,5 @@
 // Platform: band-limited resampling and the channel mixer.
-#include "mixer.h"
+#include "sound/mixer.h"
 
 #include <samplerate.h>
 

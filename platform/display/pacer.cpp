@@ -1,6 +1,6 @@
 // Platform: frame pacing: show at once, wait afterwards, and learn how long before the next
 // frame the wait must end.
-#include "pacer.h"
+#include "display/pacer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Platform: the built-in bitmap font, 96 glyphs for the codes 32 to 127.
-#include "font.h"
+#include "canvas/font.h"
 
 namespace platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "os.h"
+#include "os/os.h"
 
 namespace platform::os {
 namespace {

@@ -1,5 +1,5 @@
 // Platform: recording a session as it is played, and playing it back at the pace it was played.
-#include "replay.h"
+#include "recording/recording.h"
 
 #include <array>
 #include <atomic>
@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "clock.h"
+#include "input/keys.h"
 #include "internal.h"
-#include "keys.h"
-#include "os.h"
+#include "os/os.h"
 
 namespace platform {
 namespace {

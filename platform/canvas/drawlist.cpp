@@ -1,6 +1,6 @@
 // Platform: a frame's pixman operations, compared with the last frame's and drawn again where
 // they differ.
-#include "drawlist.h"
+#include "canvas/drawlist.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,12 @@
 // Platform: solid colours, drawable image frames and the font's glyph atlases for the canvas.
-#include "drawable.h"
+#include "canvas/drawable.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "font.h"
-#include "image.h"
+#include "canvas/font.h"
+#include "canvas/image.h"
 
 namespace platform {
 

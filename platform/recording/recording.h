@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "recording_format.h"
+#include "recording/format.h"
 
 namespace platform {
 

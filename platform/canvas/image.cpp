@@ -1,5 +1,5 @@
 // Platform: PNG decoding with libpng, cutting sheets into cells, masking, and the image loaders.
-#include "image.h"
+#include "canvas/image.h"
 
 #include <png.h>
 

@@ -4,7 +4,7 @@
 // as keys.
 #pragma once
 
-#include "keys.h"
+#include "input/keys.h"
 
 namespace platform {
 

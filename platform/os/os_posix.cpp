@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "os.h"
+#include "os/os.h"
 
 namespace platform::os {
 

@@ -1,6 +1,6 @@
 // Platform: the game's window: opened full screen (or as a window when asked), switched between
 // the two at any moment, and what its close button does.
-#include "window.h"
+#include "display/window.h"
 
 #include <SDL.h>
 
@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "display/letterbox.h"
+#include "display/video.h"
 #include "internal.h"
-#include "os.h"
-#include "present.h"
+#include "os/os.h"
 #include "system.h"
-#include "video.h"
 
 namespace platform {
 namespace {

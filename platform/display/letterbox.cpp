@@ -1,5 +1,5 @@
 // Platform: letterbox rectangle and the canvas scaler.
-#include "present.h"
+#include "display/letterbox.h"
 
 #include <algorithm>
 #include <cmath>

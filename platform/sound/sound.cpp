@@ -1,5 +1,5 @@
 // Platform: WAV decoding through SDL, the audio device, and starting sounds on channels.
-#include "sound.h"
+#include "sound/sound.h"
 
 #include <SDL.h>
 
@@ -12,9 +12,9 @@
 
 #include "catalogue.h"
 #include "internal.h"
-#include "mixer.h"
-#include "os.h"
+#include "os/os.h"
 #include "seam.h"
+#include "sound/mixer.h"
 
 namespace platform {
 namespace {

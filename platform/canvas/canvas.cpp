@@ -8,13 +8,13 @@
 #include <cmath>
 #include <vector>
 
-#include "drawable.h"
-#include "drawlist.h"
-#include "font.h"
-#include "image.h"
+#include "canvas/drawable.h"
+#include "canvas/drawlist.h"
+#include "canvas/font.h"
+#include "canvas/image.h"
+#include "display/video.h"
 #include "internal.h"
 #include "seam.h"
-#include "video.h"
 
 namespace platform {
 namespace {
