@@ -65,6 +65,9 @@ void RepaintWholeWindow();
 // that stands still (screen.cpp).
 void ShowAgainIfWindowChanged();
 
+// The picture as last shown, at the canvas's size; it outlasts the display (screen.cpp).
+pixman_image_t* ShownPicture();
+
 // Back to the state of a fresh process: drawing state, title, pointer (canvas.cpp, screen.cpp).
 void ResetDrawingState();
 void ResetScreenState();

@@ -2,8 +2,6 @@
 // by pixman, the same on a screen and in tests. A frame's drawing is kept as a list of pixman
 // operations and carried out when the frame is shown (or read), and then only where its list
 // differs from the last one's: a still picture costs nothing to draw again.
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "canvas/drawlist.h"
 #include "canvas/font.h"
 #include "canvas/image.h"
+#include "canvas/placement.h"
 #include "display/video.h"
 #include "internal.h"
 #include "seam.h"
@@ -21,8 +20,12 @@ namespace {
 
 using internal::DrawList;
 using internal::DrawOp;
+using internal::Empty;
 using internal::NewImage;
+using internal::Placement;
+using internal::PlaceOp;
 using internal::Region;
+using internal::Snap;
 using internal::Solid;
 
 // Past this share of the canvas, drawing everything is cheaper than drawing within the damage.
@@ -89,84 +92,20 @@ void Record(const DrawOp& op)
     canvas.pending.Add(op);
 }
 
-// A composite of `src` through `mask` onto the box (x, y, w, h) of the canvas, as
-// pixman_image_composite32 takes it.
-DrawOp CompositeOp(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, int sx, int sy,
-                   int mx, int my, int x, int y, int w, int h)
-{
-    DrawOp d;
-    d.kind = DrawOp::kComposite;
-    d.op = static_cast<uint8_t>(op);
-    d.src = src;
-    d.mask = mask;
-    d.srcX = sx, d.srcY = sy, d.maskX = mx, d.maskY = my;
-    d.dstX = x, d.dstY = y, d.width = w, d.height = h;
-    d.box = pixman_box32_t{std::max(x, 0), std::max(y, 0), std::min(x + w, canvas.width),
-                           std::min(y + h, canvas.height)};
-    return d;
-}
-
-bool Empty(const pixman_box32_t& b)
-{
-    return b.x2 <= b.x1 || b.y2 <= b.y1;
-}
-
-// The first pixel whose centre lies at or after the edge v. Far values are clamped so that
-// they stay clear of the canvas without overflowing; NaN counts as far to the left.
-int Snap(double v)
-{
-    constexpr double kFar = 1 << 20;
-    if (!(v > -kFar)) return static_cast<int>(-kFar);
-    return static_cast<int>(std::min(std::ceil(v - 0.5), kFar));
-}
-
-// A picture, or a part of it, placed on the canvas: its corner at (left, top), each of its
-// pixels covering scaleX x scaleY canvas pixels; a negative scale mirrors it.
-struct Placement
-{
-    double left, top, scaleX, scaleY;
-    int srcX, srcY, width, height;
-    bool smooth;  // bilinear; otherwise the nearest pixel
-};
-
 // Composites `src` through `mask` onto the canvas; `placed` is whichever of the two is the
 // picture (the other is a solid colour or none).
 void Put(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pixman_image_t* placed,
          const Placement& p)
 {
-    const bool onGrid = p.left == std::floor(p.left) && p.top == std::floor(p.top);
-    if (p.scaleX == 1 && p.scaleY == 1 && (onGrid || !p.smooth)) {
-        // At its own size the nearest pixel is a whole-pixel shift: a plain copy.
-        const int sx = placed == src ? p.srcX : 0, sy = placed == src ? p.srcY : 0;
-        const int mx = placed == mask ? p.srcX : 0, my = placed == mask ? p.srcY : 0;
-        const DrawOp d = CompositeOp(op, src, mask, sx, sy, mx, my, Snap(p.left), Snap(p.top),
-                                     p.width, p.height);
-        if (!Empty(d.box)) Record(d);
-        return;
-    }
-    const double right = p.left + p.width * p.scaleX, bottom = p.top + p.height * p.scaleY;
-    int x0 = Snap(std::min(p.left, right)), x1 = Snap(std::max(p.left, right));
-    int y0 = Snap(std::min(p.top, bottom)), y1 = Snap(std::max(p.top, bottom));
-    if (p.smooth) {  // smoothing reaches a little past the edges, fading out
-        --x0, --y0, ++x1, ++y1;
-    }
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-    x1 = std::min(x1, canvas.width), y1 = std::min(y1, canvas.height);
-    if (x1 <= x0 || y1 <= y0) return;
-    // Canvas pixel centres map back onto the picture. A nearest sample lying exactly on an edge
-    // between two pixels takes the later one, which pixman would round the other way.
-    const pixman_fixed_t nudge = p.smooth ? 0 : pixman_fixed_e;
-    const int sx = placed == src ? x0 : 0, sy = placed == src ? y0 : 0;
-    const int mx = placed == mask ? x0 : 0, my = placed == mask ? y0 : 0;
-    DrawOp d = CompositeOp(op, src, mask, sx, sy, mx, my, x0, y0, x1 - x0, y1 - y0);
-    d.transformed = true;
-    d.maskPlaced = placed == mask;
-    d.filter = static_cast<uint8_t>(p.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST);
-    d.scaleX = pixman_double_to_fixed(1 / p.scaleX);
-    d.shiftX = pixman_double_to_fixed(p.srcX - p.left / p.scaleX) + nudge;
-    d.scaleY = pixman_double_to_fixed(1 / p.scaleY);
-    d.shiftY = pixman_double_to_fixed(p.srcY - p.top / p.scaleY) + nudge;
-    Record(d);
+    DrawOp d;
+    if (PlaceOp(op, src, mask, placed, p, canvas.width, canvas.height, &d)) Record(d);
+}
+
+DrawOp CompositeOp(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, int x, int y, int w,
+                   int h)
+{
+    return internal::CompositeOp(op, src, mask, 0, 0, 0, 0, x, y, w, h, canvas.width,
+                                 canvas.height);
 }
 
 double Area(const pixman_region32_t* region)
@@ -317,8 +256,7 @@ void FillRect(float x, float y, float width, float height)
         if (!Empty(d.box)) Record(d);
         return;
     }
-    const DrawOp d =
-        CompositeOp(Op(), Solid(PaintColour()), nullptr, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    const DrawOp d = CompositeOp(Op(), Solid(PaintColour()), nullptr, x0, y0, x1 - x0, y1 - y0);
     if (!Empty(d.box)) Record(d);
 }
 
@@ -437,20 +375,6 @@ int DamageMismatches()
 int RedrawCount()
 {
     return canvas.redraws;
-}
-
-bool SavePresentedPng(const char* path)
-{
-    const uint32_t* frame = LastPresented();
-    if (!frame) return false;
-    std::vector<uint32_t> opaque(frame, frame + static_cast<size_t>(canvas.width) * canvas.height);
-    for (uint32_t& p : opaque) p |= 0xff000000u;
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(canvas.width);
-    img.height = static_cast<png_uint_32>(canvas.height);
-    img.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in memory on little-endian machines
-    return png_image_write_to_file(&img, path, 0, opaque.data(), 0, nullptr) != 0;
 }
 
 }  // namespace seam

@@ -43,7 +43,7 @@ struct Screen
     // window that needs repainting gets again. In a page, in the page's byte order.
     pixman_image_t* shown = nullptr;
     std::unique_ptr<uint32_t[]> shownPixels;
-    internal::Region changed;  // of the canvas, since it was last shown
+    internal::Region changed;           // of the canvas, since it was last shown
     std::vector<pixman_box32_t> boxes;  // room kept from frame to frame: the boxes shown
     int presentCount = 0;
     int shownCount = 0;
@@ -282,6 +282,11 @@ void ShowAgainIfWindowChanged()
         DrawGpuTexture();  // the texture holds the picture shown
         PresentOnGpu();
     }
+}
+
+pixman_image_t* ShownPicture()
+{
+    return screen.shown;
 }
 
 void ResetScreenState()
