@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "canvas/canvas.h"
 #include "catalogue.h"
 #include "display/letterbox.h"
 #include "display/video.h"

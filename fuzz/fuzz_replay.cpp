@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "display/video.h"
 #include "input/input.h"
 #include "recording/recording.h"
 #include "seam.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <string>
 
-#include "display/video.h"
+#include "canvas/canvas.h"
 #include "game.h"
 #include "system.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "display/video.h"
+#include "canvas/canvas.h"
 #include "game.h"
 
 using namespace platform;

@@ -1,5 +1,5 @@
 // Lanepop: the lanes, where Scuttlers enter from both edges and are pushed toward the centre.
-#include "display/video.h"
+#include "canvas/canvas.h"
 #include "game.h"
 #include "system.h"
 

@@ -1,4 +1,5 @@
 // Lanepop: starting and ending a game, and the fixed-step loop that runs it.
+#include "canvas/canvas.h"
 #include "display/video.h"
 #include "game.h"
 #include "input/input.h"

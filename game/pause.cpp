@@ -2,6 +2,7 @@
 // focus; the game stands still, dimmed, until P again.
 #include <string>
 
+#include "canvas/canvas.h"
 #include "display/video.h"
 #include "game.h"
 #include "input/input.h"

@@ -1,5 +1,5 @@
 // Lanepop: Pim, who walks the central zone a quarter cell a tick and turns to face his throws.
-#include "display/video.h"
+#include "canvas/canvas.h"
 #include "game.h"
 #include "input/input.h"
 #include "system.h"

@@ -1,4 +1,5 @@
 // Lanepop: start-up and the cycle of title screen, game and game-over pause.
+#include "canvas/canvas.h"
 #include "catalogue.h"
 #include "display/video.h"
 #include "game.h"

@@ -1,7 +1,7 @@
 // Lanepop: the shell Pim throws: its flight, the pops and swaps it makes, and its drawing.
 #include <utility>
 
-#include "display/video.h"
+#include "canvas/canvas.h"
 #include "game.h"
 #include "input/input.h"
 #include "system.h"

@@ -1,7 +1,7 @@
 // Lanepop: the title screen over the board, with the scores, the instructions and the prompt.
 #include <string>
 
-#include "display/video.h"
+#include "canvas/canvas.h"
 #include "game.h"
 #include "system.h"
 

@@ -1,5 +1,5 @@
 // Tests: the board: checkerboard, danger bars, the loss test and the score.
-#include "display/video.h"
+#include "canvas/canvas.h"
 #include "fixture.h"
 #include "game.h"
 #include "system.h"

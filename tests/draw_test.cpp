@@ -1,4 +1,5 @@
 // Tests: 2D drawing on the headless canvas: blending, colour, scale, mirroring, text, clipping.
+#include "canvas/canvas.h"
 #include "canvas/image.h"
 #include "display/video.h"
 #include "fixture.h"

@@ -1,5 +1,5 @@
 // Tests: trail marks and pop markers: their lifetimes, frames, drawing and removal.
-#include "display/video.h"
+#include "canvas/canvas.h"
 #include "fixture.h"
 #include "game.h"
 

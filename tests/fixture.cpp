@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "canvas/canvas.h"
 #include "catalogue.h"
 #include "display/video.h"
 #include "game.h"

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "canvas/canvas.h"
 #include "display/video.h"
 #include "fixture.h"
 #include "input/input.h"

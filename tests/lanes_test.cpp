@@ -1,7 +1,7 @@
 // Tests: Scuttlers entering the lanes, the hold, the warning and the slide.
 #include <algorithm>
 
-#include "display/video.h"
+#include "canvas/canvas.h"
 #include "fixture.h"
 #include "game.h"
 #include "system.h"

@@ -1,5 +1,4 @@
 // Tests: the fixed-step loop, the game cycle, the pause and the best score.
-#include "display/video.h"
 #include "fixture.h"
 #include "game.h"
 #include "input/input.h"

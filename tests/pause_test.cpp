@@ -1,7 +1,7 @@
 // Tests: pausing a game with P or by losing the focus, and what the pause lets through.
 #include <algorithm>
 
-#include "display/video.h"
+#include "canvas/canvas.h"
 #include "fixture.h"
 #include "game.h"
 #include "input/input.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/canvas.h"
 #include "display/video.h"
 #include "fixture.h"
 #include "game.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "display/video.h"
+#include "canvas/canvas.h"
 #include "fixture.h"
 #include "game.h"
 #include "input/input.h"

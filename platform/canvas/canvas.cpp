@@ -6,12 +6,12 @@
 #include <cmath>
 #include <vector>
 
+#include "canvas/canvas.h"
 #include "canvas/drawable.h"
 #include "canvas/drawlist.h"
 #include "canvas/font.h"
 #include "canvas/image.h"
 #include "canvas/placement.h"
-#include "display/video.h"
 #include "internal.h"
 #include "seam.h"
 

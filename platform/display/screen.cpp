@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/canvas.h"
 #include "canvas/drawable.h"
 #include "canvas/drawlist.h"
 #include "display/letterbox.h"
