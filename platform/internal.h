@@ -19,7 +19,7 @@ struct SeamState
 };
 SeamState& Seam();
 
-// The world's own answers, before any recording or playback (system.cpp, input.cpp): the
+// The world's own answers, before any recording or playback (system.cpp, input/input.cpp): the
 // clock (the manual one of the tests when set), key hits and holds, focus losses. The argument
 // is the key, ignored where there is none.
 int32_t LiveMillisecs(int);
@@ -31,7 +31,7 @@ void LiveDelay(int ms);
 // Ends the program with `status`: Shutdown, then exit (system.cpp); a test's hook instead.
 [[noreturn]] void EndProgram(int status);
 
-// Takes in pending window or scripted events (input.cpp).
+// Takes in pending window or scripted events (input/input.cpp).
 void PumpEvents();
 // Back to the input of a fresh process: no script, no focus losses, no stick pushed over.
 void ForgetInput();
@@ -39,14 +39,14 @@ void ForgetInput();
 // `key`, as a pad's button does, until it is let go.
 void PageControl(int control, int key, bool down);
 
-// Sound device (sound.cpp).
+// Sound device (sound/sound.cpp).
 void OpenAudio();
 void CloseAudio();
 // Hands the sounds started since the last call to the mixer, all at once. Called when a frame
 // is presented and before every sleep.
 void StartPendingSounds();
 
-// The canvas (canvas.cpp): width x height pixels that every drawing goes into. Drawing is
+// The canvas (canvas/canvas.cpp): width x height pixels that every drawing goes into. Drawing is
 // recorded and carried out when the picture is needed, only where it changed.
 bool OpenCanvas(int width, int height);
 void CloseCanvas();
@@ -59,16 +59,17 @@ pixman_image_t* CanvasImage();
 // the canvas opened).
 void TakeChanges(pixman_region32_t* into);
 
-// The window was uncovered or resized: the next frame repaints all of it (screen.cpp).
+// The window was uncovered or resized: the next frame repaints all of it (display/screen.cpp).
 void RepaintWholeWindow();
 // Shows the last frame once more if the window changed since it was shown, for a replay
-// that stands still (screen.cpp).
+// that stands still (display/screen.cpp).
 void ShowAgainIfWindowChanged();
 
-// The picture as last shown, at the canvas's size; it outlasts the display (screen.cpp).
+// The picture as last shown, at the canvas's size; it outlasts the display (display/screen.cpp).
 pixman_image_t* ShownPicture();
 
-// Back to the state of a fresh process: drawing state, title, pointer (canvas.cpp, screen.cpp).
+// Back to the state of a fresh process: drawing state, title, pointer (canvas/canvas.cpp,
+// display/screen.cpp).
 void ResetDrawingState();
 void ResetScreenState();
 

@@ -123,7 +123,7 @@ void CheckAgainstWholeRedraw()
 {
     std::unique_ptr<uint32_t[]> pixels;
     pixman_image_t* whole = NewImage(PIXMAN_x8r8g8b8, canvas.width, canvas.height, pixels);
-    internal::Replay(canvas.pending, whole, nullptr);
+    internal::DrawInto(canvas.pending, whole, nullptr);
     const uint32_t* drawn = pixman_image_get_data(canvas.image);
     for (size_t i = 0; i < static_cast<size_t>(canvas.width) * canvas.height; ++i)
         canvas.damageMismatches += (drawn[i] & 0xffffff) != (pixels[i] & 0xffffff);
@@ -176,7 +176,7 @@ void FlushCanvas()
     Region damage(changed.data(), static_cast<int>(changed.size()));
     if (pixman_region32_not_empty(damage.get())) {
         const bool whole = Area(damage.get()) > kWholeRedrawShare * canvas.width * canvas.height;
-        Replay(canvas.pending, canvas.image, whole ? nullptr : damage.get());
+        DrawInto(canvas.pending, canvas.image, whole ? nullptr : damage.get());
         if (!whole && canvas.checkDamage) CheckAgainstWholeRedraw();
         pixman_region32_union(canvas.changed.get(), canvas.changed.get(), damage.get());
         ++canvas.redraws;

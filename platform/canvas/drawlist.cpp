@@ -163,7 +163,7 @@ void AddDifference(const DrawList& before, const DrawList& after,
     for (; j < a.size(); ++j) changed->push_back(a[j].box);
 }
 
-void Replay(const DrawList& list, pixman_image_t* target, const pixman_region32_t* region)
+void DrawInto(const DrawList& list, pixman_image_t* target, const pixman_region32_t* region)
 {
     // Clipped, an operation changes only the pixels inside; each pixel it does draw comes out
     // as it would unclipped, since pixman maps every destination pixel onto the picture by the

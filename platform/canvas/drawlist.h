@@ -89,6 +89,6 @@ void AddDifference(const DrawList& before, const DrawList& after,
 
 // Carries out the operations of `list` on `target`, only inside `region` (everywhere when it is
 // null). Inside, the pixels come out exactly as if the whole list were drawn.
-void Replay(const DrawList& list, pixman_image_t* target, const pixman_region32_t* region);
+void DrawInto(const DrawList& list, pixman_image_t* target, const pixman_region32_t* region);
 
 }  // namespace platform::internal

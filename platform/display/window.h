@@ -22,9 +22,9 @@ void ShowGameWindow();
 std::string OnTheDisplay(const std::string& what);
 void CloseGameWindow();
 
-// F11 or Alt+Enter (input.cpp): full screen to window or back, at once.
+// F11 or Alt+Enter (input/input.cpp): full screen to window or back, at once.
 void SwitchDisplayMode();
-// The window's close button (input.cpp): ends the program with status 0 in window mode and is
+// The window's close button (input/input.cpp): ends the program with status 0 in window mode and is
 // ignored in full screen.
 void CloseRequested();
 // Sleeps, still ending the program at once if the window's close button is pressed meanwhile.

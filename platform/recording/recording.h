@@ -1,7 +1,7 @@
 // Platform: recording a session to a file and playing it back. Everything the game asks the
 // outside world (the clock, the keys, the focus) is answered through Answer; recorded, the
 // answers are kept in order, and played back, the same answers come again in the same order, so
-// that the same frames follow, bit for bit. The file's format is recording_format.h's.
+// that the same frames follow, bit for bit. The file's format is recording/format.h's.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +39,8 @@ using recording::Question;
 // The world's own answer to a question about `key` (0 for the clock and the focus).
 using LiveAnswer = int32_t (*)(int key);
 
-// Every question of the game goes through here (system.cpp and input.cpp): recording, the live
-// answer is kept and given; playing back, the recorded one is given, at the pace it was given.
+// Every question of the game goes through here (system.cpp and input/input.cpp): recording, the
+// live answer is kept and given; playing back, the recorded one is given, at the pace it was given.
 // A recording that ends, or that the game's questions do not fit, ends the program.
 int32_t Answer(Question question, int key, LiveAnswer live);
 bool Replaying();
