@@ -9,7 +9,7 @@
 
 #include "seam.h"
 
-// A path for a file named `name` in this run's own folder (tests/main.cpp), in UTF-8: nothing
+// A path for a file named `name` in this run's own folder (tests/support/main.cpp), in UTF-8: nothing
 // that another run writes lands there.
 std::string TestFile(const std::string& name);
 
