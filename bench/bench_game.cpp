@@ -11,6 +11,7 @@
 #include "display/video.h"
 #include "game.h"
 #include "input/input.h"
+#include "player.h"
 #include "recording/recording.h"
 #include "seam.h"
 #include "sound/mixer.h"
@@ -193,11 +194,9 @@ const std::vector<uint8_t>& TenMinuteRecording()
     RecordTo(path, "bench", &error);
     SeedRnd(Millisecs());
     StartGame();
-    uint32_t dice = 1;
+    ScriptedPlayer player{1};
     for (int frame = 0; frame < 36000; ++frame) {
-        dice = dice * 1103515245u + 12345u;
-        const int keys[] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeySpace};
-        if ((dice >> 16) % 8 == 0) seam::ScriptPress(seam::Clock(), keys[(dice >> 20) % 5]);
+        player.PressNow(seam::Clock());
         RunFrame();
         KeyHit(kKeyEscape);
         seam::AdvanceClock(frame % 3 == 0 ? 16 : 17);

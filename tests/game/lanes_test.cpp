@@ -8,33 +8,12 @@
 
 using namespace platform;
 
-class LanesTest : public GameTest
-{
-  protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        StartGame();
-    }
-    static int Scuttlers()
-    {
-        int n = 0;
-        for (auto& column : grid)
-            for (int cell : column) n += cell != 0;
-        return n;
-    }
-    static int BreakSounds()
-    {
-        const auto& log = seam::SoundStarts();
-        return static_cast<int>(std::count_if(
-            log.begin(), log.end(), [](const auto& s) { return s.sound == breakSound.get(); }));
-    }
-};
+using LanesTest = InPlayTest;
 
 TEST_F(LanesTest, TheFirstScuttlerEntersOnTick102AtAnEdgeOfALane)
 {
     int tick = 0;
-    while (Scuttlers() == 0 && tick < 200) {
+    while (ScuttlersOnBoard() == 0 && tick < 200) {
         UpdateLanes();
         ++tick;
     }
@@ -181,7 +160,7 @@ TEST_F(LanesTest, AShellFlyingAtTheEntryEdgeHoldsTheTimerAtTwentyFive)
     seam::ClearSoundLog();
     for (int i = 0; i < 4; ++i) UpdateLanes();
     EXPECT_EQ(rowTimer, 5);
-    EXPECT_EQ(BreakSounds(), 4);
+    EXPECT_EQ(StartsOf(breakSound.get()), 4);
     // Once the shell turns, the count goes on, and an entry tick comes whatever the shell does.
     shellFlying = 0;
     for (int i = 0; i < 5; ++i) UpdateLanes();

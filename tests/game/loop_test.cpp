@@ -6,15 +6,7 @@
 
 using namespace platform;
 
-class LoopTest : public GameTest
-{
-  protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        StartGame();
-    }
-};
+using LoopTest = InPlayTest;
 
 TEST_F(LoopTest, EachFrameRunsTheTicksItsElapsedTimeOwes)
 {
@@ -194,7 +186,7 @@ TEST_F(CycleTest, SpaceDuringThePauseStartsTheNextGameAfterOneTitleFrame)
 
 TEST_F(CycleTest, SpaceHeldFromTheTitleIntoTheGameThrowsNothing)
 {
-    int frames = 0, playFrames = 0, kicks = 0;
+    int frames = 0, playFrames = 0;
     RunProgramWith([] { seam::ScriptKey(1000, kKeySpace, true); },
                    [&] {
                        ++frames;
@@ -205,8 +197,7 @@ TEST_F(CycleTest, SpaceHeldFromTheTitleIntoTheGameThrowsNothing)
                        if (frames == 100) seam::ScriptPress(Millisecs(), kKeyEscape);
                    });
     EXPECT_GE(playFrames, 60);
-    for (const auto& s : seam::SoundStarts()) kicks += s.sound == kickSound.get();
-    EXPECT_EQ(kicks, 0);
+    EXPECT_EQ(StartsOf(kickSound.get()), 0);
 }
 
 // A game lost with Scuttlers left all over the board, and keys hit in the losing frame, after
@@ -230,7 +221,7 @@ class LosingFrameTest : public ::testing::Test
             const bool title = gameState == kTitle;
             if (!title && wasTitle) {
                 ++games;
-                if (games == 2) seen.scuttlersAtSecondStart = Scuttlers();
+                if (games == 2) seen.scuttlersAtSecondStart = ScuttlersOnBoard();
             }
             wasTitle = title;
             if (title && games == 0) seam::ScriptPress(Millisecs(), kKeySpace);
@@ -249,13 +240,6 @@ class LosingFrameTest : public ::testing::Test
         });
         EXPECT_EQ(status, 0);
         return seen;
-    }
-    static int Scuttlers()
-    {
-        int n = 0;
-        for (auto& column : grid)
-            for (int cell : column) n += cell != 0;
-        return n;
     }
 };
 

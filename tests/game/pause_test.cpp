@@ -39,13 +39,12 @@ Snapshot Take()
     return s;
 }
 
-class PauseTest : public GameTest
+class PauseTest : public InPlayTest
 {
   protected:
     void SetUp() override
     {
-        GameTest::SetUp();
-        StartGame();
+        InPlayTest::SetUp();
         EveryFrame([] { seam::AdvanceClock(16); });
         // Play a while, with a shell in flight and Pim on his way somewhere.
         for (int i = 0; i < 150; ++i) RunFrame();
@@ -118,11 +117,7 @@ TEST_F(PauseTest, KeysPressedWhilePausedAreUsedUpAndEscapeEndsTheGameOnce)
 {
     while (shellFlying) RunFrame();  // back in Pim's hands, so that a Space would throw it
     const float column = pimX;
-    const auto kicks = [] {
-        const auto& log = seam::SoundStarts();
-        return std::count_if(log.begin(), log.end(),
-                             [](const auto& s) { return s.sound == kickSound.get(); });
-    };
+    const auto kicks = [] { return StartsOf(kickSound.get()); };
     const auto kicksBefore = kicks();
     int frames = 0;
     EveryFrame([&] {

@@ -6,14 +6,9 @@
 
 using namespace platform;
 
-class PimTest : public GameTest
+class PimTest : public InPlayTest
 {
   protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        StartGame();
-    }
     // Holds exactly these keys from now on.
     static void Hold(std::initializer_list<int> keys)
     {

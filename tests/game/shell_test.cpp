@@ -8,13 +8,12 @@
 
 using namespace platform;
 
-class ShellTest : public GameTest
+class ShellTest : public InPlayTest
 {
   protected:
     void SetUp() override
     {
-        GameTest::SetUp();
-        StartGame();
+        InPlayTest::SetUp();
         shellColour = 1;
         seam::ClearSoundLog();
     }

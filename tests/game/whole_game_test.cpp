@@ -7,6 +7,7 @@
 #include "fixture.h"
 #include "game.h"
 #include "input/input.h"
+#include "player.h"
 #include "system.h"
 
 using namespace platform;
@@ -28,33 +29,12 @@ struct Summary
     }
 };
 
-// The player: a fixed timeline of arrows and Space, drawn from its own generator so that
-// the game's random numbers are untouched.
-struct Player
-{
-    uint32_t state = 2024;
-    int Next(int n)
-    {
-        state = state * 1103515245u + 12345u;
-        return static_cast<int>((state >> 16) % static_cast<uint32_t>(n));
-    }
-    void Act()
-    {
-        const int32_t now = Millisecs();
-        const int keys[] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight};
-        const int choice = Next(12);
-        if (choice < 4) seam::ScriptKey(now, keys[choice], true);
-        if (choice >= 4 && choice < 8) seam::ScriptKey(now, keys[choice - 4], false);
-        if (choice >= 8 && choice < 11) seam::ScriptPress(now, kKeySpace);
-    }
-};
-
 // Plays the scripted game through the real program. With `switchDisplay`, F11 and Alt+Enter
 // are pressed now and then in the middle of play as well.
 Summary PlayScriptedGame(bool switchDisplay, int* switches)
 {
     Summary s;
-    Player player;
+    ScriptedPlayer player{2024};
     bool started = false;
     bool fullScreen = FullScreen();
     const int status = RunProgramWith(nullptr, [&] {
@@ -73,7 +53,7 @@ Summary PlayScriptedGame(bool switchDisplay, int* switches)
         for (int c = 0; c < kGridColumns; ++c)
             for (int r = 0; r < kGridRows; ++r) s.gridSum += grid[c][r] * (c * 31 + r * 7 + 1);
         if (s.ticks > 4000) seam::ScriptPress(Millisecs(), kKeyEscape);
-        player.Act();
+        player.Act(Millisecs());
         if (switchDisplay && s.frames % 97 == 0) seam::ScriptPress(Millisecs(), kKeyF11);
         if (switchDisplay && s.frames % 151 == 0) {
             seam::ScriptKey(Millisecs(), kKeyAlt, true);
@@ -84,13 +64,11 @@ Summary PlayScriptedGame(bool switchDisplay, int* switches)
     EXPECT_EQ(status, 0);
     s.lastScore = score;
     s.best = bestScore;
-    for (const auto& start : seam::SoundStarts()) {
-        s.kicks += start.sound == kickSound.get();
-        s.stomps += start.sound == stompSound.get();
-        s.bumps += start.sound == bumpSound.get();
-        s.breaks += start.sound == breakSound.get();
-        s.gameOvers += start.sound == gameOverSound.get();
-    }
+    s.kicks = StartsOf(kickSound.get());
+    s.stomps = StartsOf(stompSound.get());
+    s.bumps = StartsOf(bumpSound.get());
+    s.breaks = StartsOf(breakSound.get());
+    s.gameOvers = StartsOf(gameOverSound.get());
     return s;
 }
 

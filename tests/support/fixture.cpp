@@ -69,6 +69,27 @@ void GameTest::SetUp()
     SeedRnd(1);
 }
 
+void InPlayTest::SetUp()
+{
+    GameTest::SetUp();
+    StartGame();
+}
+
+int ScuttlersOnBoard()
+{
+    int n = 0;
+    for (auto& column : grid)
+        for (int cell : column) n += cell != 0;
+    return n;
+}
+
+int StartsOf(const Sound* sound)
+{
+    int n = 0;
+    for (const seam::SoundStart& s : seam::SoundStarts()) n += s.sound == sound;
+    return n;
+}
+
 void GameTest::Fill(int r, int g, int b)
 {
     SetColour(r, g, b);

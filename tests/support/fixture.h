@@ -9,8 +9,8 @@
 
 #include "seam.h"
 
-// A path for a file named `name` in this run's own folder (tests/support/main.cpp), in UTF-8: nothing
-// that another run writes lands there.
+// A path for a file named `name` in this run's own folder (tests/support/main.cpp), in UTF-8:
+// nothing that another run writes lands there.
 std::string TestFile(const std::string& name);
 
 // A colour read back from the canvas.
@@ -44,6 +44,18 @@ class GameTest : public HeadlessTest
     // Fills the canvas with one colour, so that a test sees exactly what it draws next.
     static void Fill(int r, int g, int b);
 };
+
+// A game just started from the title, as Space starts one.
+class InPlayTest : public GameTest
+{
+  protected:
+    void SetUp() override;
+};
+
+// How many Scuttlers stand on the board.
+int ScuttlersOnBoard();
+// How many times `sound` was started since the sound log was last cleared.
+int StartsOf(const platform::Sound* sound);
 
 // Calls `onFrame` after every frame presented from now on (until the test ends).
 void EveryFrame(const std::function<void()>& onFrame);

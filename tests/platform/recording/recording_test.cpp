@@ -15,6 +15,7 @@
 #include "fixture.h"
 #include "game.h"
 #include "input/input.h"
+#include "player.h"
 #include "recording/recording.h"
 #include "system.h"
 
@@ -103,31 +104,12 @@ bool Replay(const std::string& path)
     return ok;
 }
 
-// A player with a fixed timeline of arrows and Space, from a generator of its own.
-struct Player
-{
-    uint32_t state = 28;
-    int Next(int n)
-    {
-        state = state * 1103515245u + 12345u;
-        return static_cast<int>((state >> 16) % static_cast<uint32_t>(n));
-    }
-    void Act(int32_t now)
-    {
-        const int keys[] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight};
-        const int choice = Next(12);
-        if (choice < 4) seam::ScriptKey(now, keys[choice], true);
-        if (choice >= 4 && choice < 8) seam::ScriptKey(now, keys[choice - 4], false);
-        if (choice >= 8 && choice < 11) seam::ScriptPress(now, kKeySpace);
-    }
-};
-
 // Two games: the first played for a while, with a pause and a focus loss in it, then left to
 // the Scuttlers until it is lost; the second abandoned with Escape; then Escape on the title.
 // Frames come at 60 Hz with a stall now and then.
 struct Session
 {
-    Player player;
+    ScriptedPlayer player{28};
     int games = 0, inGame = 0, bestChain = 0, lost = 0;
     void Frame(int n)
     {
@@ -221,7 +203,7 @@ namespace {
 // A short session: a game of a second, abandoned, and Escape on the title.
 struct ShortSession
 {
-    Player player;
+    ScriptedPlayer player{28};
     int games = 0;
     void Frame(int n)
     {
