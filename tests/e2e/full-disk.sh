@@ -10,6 +10,7 @@ probe=$1
 shift
 game=("$@")
 [[ $(id -u) -eq 0 ]] || { echo "not root, no tmpfs to fill: skipped"; exit 77; }
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool: skipped"; exit 77; }
 work=$(mktemp -d)
 disk=$work/disk
@@ -23,11 +24,8 @@ one_line() {  # one_line PATTERN WHAT: standard error is exactly one line, match
     [[ $(wc -l <"$work/err.txt") -eq 1 ]] && grep -qE "$1" "$work/err.txt" || fail "$2"
 }
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "Xvfb did not start: skipped"; exit 77; }
-export DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
+start_xvfb 640x480
+export SDL_AUDIODRIVER=dummy
 
 # Full from the start: the one page is taken.
 head -c 4096 /dev/zero >"$disk/filler"

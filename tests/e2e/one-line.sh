@@ -41,12 +41,9 @@ expect_one_line "no display" '^lanepop: cannot open the display: '
 run_alone "nobody at the display" 1 -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY=:77
 expect_one_line "nobody at the display" '^lanepop: cannot open the display :77: '
 
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool: the rest skipped"; exit 77; }
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "Xvfb did not start: the rest skipped"; exit 77; }
-export DISPLAY=:$(cat "$work/display")
+start_xvfb 640x480 "$work/xvfb.log" "the rest skipped"
 unset SDL_VIDEODRIVER
 
 # Wayland asked for by name where only an X server answers: the line names what was tried.

@@ -10,16 +10,13 @@
 set -uo pipefail
 game=$1
 probe=$2
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool: skipped"; exit 77; }
 
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-game_pid=
+game_pid= xvfb=
 trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "Xvfb did not start: skipped"; cat "$work/xvfb.log"; exit 77; }
-export DISPLAY=:$(cat "$work/display")
+start_xvfb 1920x1080 "$work/xvfb.log"
 export SDL_AUDIODRIVER=dummy
 
 fail() { echo "FAIL: $*"; cat "$work/game.err" 2>/dev/null; tail -5 "$work/xvfb.log" 2>/dev/null; exit 1; }

@@ -2,15 +2,13 @@
 # real game with keys sent through the X server, and a recording watched to its end. Needs
 # $probe (xprobe). Sourcing it starts a private Xvfb of 640 x 480 (status 77, skipped, without
 # one) and a scratch folder $work, both gone at the script's end.
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool: skipped"; exit 77; }
 work=$(mktemp -d)
 xvfb= game_pid=
 trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "Xvfb did not start: skipped"; exit 77; }
-export DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
+start_xvfb 640x480
+export SDL_AUDIODRIVER=dummy
 fail() { echo "FAIL: $*"; cat "$work/err" 2>/dev/null; exit 1; }
 
 screen() { "$probe" hash 0 0 640 480; }

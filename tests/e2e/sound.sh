@@ -11,6 +11,7 @@ sounds=$3
 jingle=$4
 rate=48000
 command -v pulseaudio >/dev/null && command -v parec >/dev/null || { echo "no PulseAudio: skipped"; exit 77; }
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "no Xvfb or xdotool: skipped"; exit 77; }
 
 work=$(mktemp -d)
@@ -21,11 +22,7 @@ fail() { echo "FAIL: $*"; echo "sounds heard (start, length in ms):"; cat "$work
 . "$(dirname "$0")/pulse.sh"
 start_pulse $rate || { echo "PulseAudio did not start: skipped"; tail -3 "$work/pa.log"; exit 77; }
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "Xvfb did not start: skipped"; exit 77; }
-export DISPLAY=:$(cat "$work/display")
+start_xvfb 640x480
 unset SDL_AUDIODRIVER SDL_VIDEODRIVER
 
 parec -d lanepop.monitor --raw --format=s16le --rate=$rate --channels=2 --latency-msec=10 \

@@ -18,17 +18,15 @@ pack=()
 while [[ $# -gt 0 && $1 != -- ]]; do pack+=("$1"); shift; done
 shift
 wine=("$@")
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v wine >/dev/null ||
     { echo "no Xvfb, xdotool or Wine: skipped"; exit 77; }
 work=$(mktemp -d)
 xvfb= game_pid=
 trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "Xvfb did not start: skipped"; exit 77; }
-export DISPLAY=:$(cat "$work/display") SDL_AUDIODRIVER=dummy
+start_xvfb 640x480
+export SDL_AUDIODRIVER=dummy
 version() { "${wine[@]}" "$1" --version 2>&1 | tr -d '\r'; }
 
 # Packed twice: the same bytes.

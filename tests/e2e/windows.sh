@@ -18,6 +18,7 @@ windows=("$@")
 wine=("${windows[@]:0:$#-1}")
 exe=${windows[-1]}
 winexe="Z:${exe//\//\\}"  # Wine's drive Z: is the root of the file system
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v wine >/dev/null &&
     command -v script >/dev/null || { echo "no Xvfb, xdotool, Wine or script: skipped"; exit 77; }
 work=$(mktemp -d)
@@ -25,11 +26,7 @@ xvfb= game_pid=
 trap 'kill $game_pid $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; cat "$work/err" 2>/dev/null; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || { echo "Xvfb did not start: skipped"; exit 77; }
-export DISPLAY=:$(cat "$work/display")
+start_xvfb 640x480
 # The command line: the same texts and statuses on both systems.
 for args in "--help" "--version" "-h" "--bogus" "--record" "--window extra" "a b" \
     "--replay $work/missing.lanepop" "$work/missing.lanepop"; do
