@@ -15,9 +15,11 @@ target_link_options(lanepop PRIVATE
     # SDL's scripts call these, which SDL 2.32 names through a macro Emscripten 3.1.6 lacks.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB}/library-functions.json
     --pre-js ${WEB}/pre.js)
-# The page's own script: page.mjs and the modules it imports.
-set(WEB_MODULES ${WEB}/page.mjs ${WEB}/layout.mjs ${WEB}/runs.mjs ${WEB}/screen.mjs
-    ${WEB}/touch.mjs)
+# The page's own script: page.mjs and the modules it imports, with the program's headers whose
+# constants it shares.
+set(WEB_MODULES ${WEB}/page.mjs ${WEB}/arrange.mjs ${WEB}/errors.mjs ${WEB}/fullscreen.mjs
+    ${WEB}/keyboard.mjs ${WEB}/layout.mjs ${WEB}/runs.mjs ${WEB}/screen.mjs ${WEB}/touch.mjs
+    ${WEB}/page.h ${PROJECT_SOURCE_DIR}/platform/input/keys.h)
 set(WEB_ICON ${PROJECT_BINARY_DIR}/assets/icons/lanepop-32.png)
 set_property(TARGET lanepop APPEND PROPERTY LINK_DEPENDS ${WEB}/pre.js ${WEB}/shell.html
     ${PROJECT_SOURCE_DIR}/tools/make-page.mjs ${WEB_MODULES})

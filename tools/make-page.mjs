@@ -22,20 +22,45 @@ function fail(text) {
 
 // The modules the page's script is made of, each run once in the order they are needed. A module
 // keeps to what this needs of the language's modules: named imports of a relative path, and
-// `export` before a function, class or const.
-const kImport = /^import\s*\{([^}]*)\}\s*from\s*'(\.\/[\w.-]+\.mjs)';\s*$/gm;
+// `export` before a function, class or const. A C++ header of the program may be imported too, for
+// the facts that the page and the program share, each written once: its named constants (`kName =`
+// a number, a character or a string) are what it exports.
+const kImport = /^import\s*\{([^}]*)\}\s*from\s*'(\.\.?\/[\w./-]+\.(?:mjs|h))';\s*$/gm;
 const kExport = /^export\s+(?:async\s+)?(function\*?|class|const|let)\s+([A-Za-z_$][\w$]*)/gm;
+const kConstant = /\b(k[A-Z]\w*)\s*(?:\[\])?\s*=\s*(0x[0-9a-fA-F]+|\d+|'[^'\\]'|"[^"\\]*")\s*[,;]/g;
+
+function headerConstants(file) {
+  const values = [];
+  for (const [, name, value] of readFileSync(file, 'utf8').matchAll(kConstant)) {
+    const v = value[0] === "'" ? value.charCodeAt(1) : value[0] === '"' ? value : Number(value);
+    values.push(`const ${name} = ${typeof v === 'number' ? v : JSON.stringify(v.slice(1, -1))};`);
+  }
+  return values;
+}
+
 function bundle(entry) {
-  const done = new Map();  // file -> its name in the bundle
+  const done = new Map();  // file -> { name in the bundle, names it exports }
   const parts = [];
+  let count = 0;
   const visit = (file, trail) => {
     if (done.has(file)) return done.get(file);
     if (trail.includes(file)) fail(`${file} imports itself through ${trail.join(' -> ')}`);
+    const name = `module${count++}`;
+    if (file.endsWith('.h')) {
+      const constants = headerConstants(file);
+      const exported = constants.map(c => c.split(' ')[1]);
+      done.set(file, { name, exported });
+      parts.push(`// ${path.basename(file)}\nconst ${name} = (() => {\n${constants.join('\n')}\n` +
+                 `return { ${exported.join(', ')} };\n})();`);
+      return done.get(file);
+    }
     let source = readFileSync(file, 'utf8');
     const imports = [];
     source = source.replace(kImport, (_, names, from) => {
       const module = visit(path.join(path.dirname(file), from), [...trail, file]);
-      imports.push(`const {${names.replace(/\s+as\s+/g, ': ')}} = ${module};`);
+      for (const wanted of names.split(',').map(n => n.trim().split(/\s+as\s+/)[0]).filter(n => n))
+        if (!module.exported.includes(wanted)) fail(`${file}: ${from} has no ${wanted}`);
+      imports.push(`const {${names.replace(/\s+as\s+/g, ': ')}} = ${module.name};`);
       return '';
     });
     if (/^\s*(import|export)\b/m.test(source.replace(kExport, ''))) {
@@ -46,11 +71,10 @@ function bundle(entry) {
       exported.push(name);
       return `${kind} ${name}`;
     });
-    const name = `module${done.size}`;
-    done.set(file, name);
+    done.set(file, { name, exported });
     parts.push(`// ${path.basename(file)}\nconst ${name} = (() => {\n${imports.join('\n')}\n` +
                `${source}\nreturn { ${exported.join(', ')} };\n})();`);
-    return name;
+    return done.get(file);
   };
   visit(path.resolve(entry), []);
   return `'use strict';\n(() => {\n${parts.join('\n')}\n})();`;

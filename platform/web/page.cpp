@@ -8,6 +8,7 @@
 #include "internal.h"
 #include "os/os.h"
 #include "recording/recording.h"
+#include "web/page.h"
 
 // The page asks the program to end (to start another in its place): a close request of its
 // window, which ends the game at once as the close button of a window does.
@@ -25,13 +26,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lanepop_control(int control, int key, int d
     platform::internal::PageControl(control, key, down != 0);
 }
 
-// "Save this session": the session so far, ended where it stands, into the file saved.lanepop
+// "Save this session": the session so far, ended where it stands, into the file kSavedSession
 // of the page's memory (which the page removes once it has it), for the page to download. 1 when
 // written; 0 with one line on standard error.
 extern "C" EMSCRIPTEN_KEEPALIVE int lanepop_save_session()
 {
     std::string error;
-    if (platform::SaveSessionSoFar("saved.lanepop", &error)) return 1;
+    if (platform::SaveSessionSoFar(platform::page::kSavedSession, &error)) return 1;
     platform::os::WriteError("lanepop: cannot save the session: " + error + "\n");
     return 0;
 }

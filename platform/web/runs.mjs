@@ -1,9 +1,9 @@
 // The runs of the program on the page: each a fresh instance of the game's WebAssembly with files
 // of its own in memory, a game recorded as it is played or a recording watched; what follows the
 // end of one; and "Save this session", the session recorded so far.
+import { kSavedSession as kSaved } from './page.h';
 
 const kSession = 'session.lanepop';
-const kSaved = 'saved.lanepop';
 
 export class Runs {
   // `canvas` is the game's; `hooks`: say(text), started(run), ended(run, status) once the page

@@ -3,6 +3,7 @@
 // fits that to the picture's size: by a whole multiple with hard edges, or, where the layout asks
 // for sharp bilinear, enlarged here first by the next whole number with hard edges, and then
 // smoothly by the browser.
+import { kWidth, kHeight } from './layout.mjs';
 
 export class Screen {
   // `source` is the game's canvas, `shown` the one on show.
@@ -26,8 +27,8 @@ export class Screen {
     const prescale = picture.sharp ? 1 : picture.prescale;
     if (prescale === this.prescale) return;
     this.prescale = prescale;
-    this.shown.width = 640 * this.prescale;
-    this.shown.height = 480 * this.prescale;
+    this.shown.width = kWidth * this.prescale;
+    this.shown.height = kHeight * this.prescale;
     this.repaint();
   }
 
@@ -43,6 +44,6 @@ export class Screen {
   }
 
   repaint() {
-    this.update([0, 0, 640, 480]);
+    this.update([0, 0, kWidth, kHeight]);
   }
 }

@@ -4,8 +4,11 @@
 // instead; each finger owns the control it went down on, so that one thumb walks while the other
 // throws. A tap on the picture is Space: on the title it starts a game.
 
-// Windows virtual-key codes, as the program knows keys.
-const kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kSpace = 32, kP = 80, kEscape = 27;
+// The keys as the program knows them (Windows virtual-key codes), from the program's own list.
+import { kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeySpace, kKeyP, kKeyEscape }
+  from '../input/keys.h';
+// The D-pad's arrows name their keys in the page (data-key) as the program's list does.
+const kArrows = { kKeyUp, kKeyDown, kKeyLeft, kKeyRight };
 // How the program tells the controls apart.
 const kPadControl = 1, kThrowControl = 2, kPauseControl = 3, kAbandonControl = 4, kPicture = 5;
 // A control activated without a finger (a screen reader, a keyboard) holds its key this long.
@@ -22,6 +25,7 @@ export class TouchControls {
     this.padFinger = null;  // the pointer that owns the D-pad
     this.padKey = 0;        // the arrow it holds
     this.held = new Map();  // control -> [element, key], while held
+    this.arrows = new Map();  // key -> the D-pad's arrow that holds it
 
     pad.addEventListener('pointerdown', e => {
       if (this.padFinger !== null) return;
@@ -41,8 +45,10 @@ export class TouchControls {
       });
     }
     for (const arrow of pad.querySelectorAll('[data-key]')) {
+      const key = kArrows[arrow.dataset.key];
+      this.arrows.set(key, arrow);
       arrow.addEventListener('click', e => {
-        if (e.detail === 0) this.tap(kPadControl, Number(arrow.dataset.key), arrow);
+        if (e.detail === 0) this.tap(kPadControl, key, arrow);
       });
     }
 
@@ -58,9 +64,9 @@ export class TouchControls {
         if (e.detail === 0) this.tap(control, key, element);
       });
     };
-    button(buttons.querySelector('#throw'), kThrowControl, kSpace);
-    button(buttons.querySelector('#pause'), kPauseControl, kP);
-    button(buttons.querySelector('#abandon'), kAbandonControl, kEscape);
+    button(buttons.querySelector('#throw'), kThrowControl, kKeySpace);
+    button(buttons.querySelector('#pause'), kPauseControl, kKeyP);
+    button(buttons.querySelector('#abandon'), kAbandonControl, kKeyEscape);
     buttons.querySelector('#full').addEventListener('click', switchFullScreen);
 
     // A finger (or a pen) on the picture is Space, held while it stays.
@@ -68,7 +74,7 @@ export class TouchControls {
       if (e.pointerType === 'mouse') return;
       e.preventDefault();
       picture.setPointerCapture(e.pointerId);
-      this.press(kPicture, kSpace, null);
+      this.press(kPicture, kKeySpace, null);
     });
     for (const ending of ['pointerup', 'pointercancel', 'lostpointercapture'])
       picture.addEventListener(ending, () => this.release(kPicture));
@@ -80,14 +86,15 @@ export class TouchControls {
     const r = this.pad.getBoundingClientRect();
     const dx = e.clientX - (r.left + r.width / 2), dy = e.clientY - (r.top + r.height / 2);
     if (Math.hypot(dx, dy) < r.width / 8) return;
-    this.hold(Math.abs(dx) > Math.abs(dy) ? (dx < 0 ? kLeft : kRight) : (dy < 0 ? kUp : kDown));
+    const across = Math.abs(dx) > Math.abs(dy);
+    this.hold(across ? (dx < 0 ? kKeyLeft : kKeyRight) : (dy < 0 ? kKeyUp : kKeyDown));
   }
 
   hold(key) {
     if (key === this.padKey) return;
     this.release(kPadControl);
     this.padKey = key;
-    if (key) this.press(kPadControl, key, this.pad.querySelector(`[data-key="${key}"]`));
+    if (key) this.press(kPadControl, key, this.arrows.get(key));
   }
 
   press(control, key, element) {

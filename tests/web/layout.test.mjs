@@ -2,9 +2,13 @@
 // the picture's size and scaling for the windows players have, and the controls around it.
 //   node --test layout.test.mjs   (LAYOUT names the module, when not beside this file)
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import test from 'node:test';
 
 const { layout, fitPicture, kKey } = await import(process.env.LAYOUT || './layout.mjs');
+// The cases that the desktop's letterbox is tested against too (FITS names their file).
+const kFits = readFileSync(process.env.FITS || new URL('./picture_fits.inc', import.meta.url),
+  'utf8');
 
 function overlaps(a, b) {
   return a && b && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
@@ -26,6 +30,16 @@ test('whole multiples with hard edges where they fill the room, sharp bilinear e
   ];
   for (const [w, h, ratio, width, height, prescale, sharp] of cases) {
     assert.deepEqual(fitPicture(w, h, ratio), { width, height, prescale, sharp }, `${w}x${h}@${ratio}`);
+  }
+});
+
+test('the fit is the desktop\'s, on every case of the table they share', () => {
+  const cases = [...kFits.matchAll(/^\{(\d+), (\d+), (\d+), (\d+), (\d+), (true|false)\},$/gm)];
+  assert.ok(cases.length >= 10, 'the shared cases');
+  for (const [, w, h, width, height, prescale, sharp] of cases) {
+    assert.deepEqual(fitPicture(Number(w), Number(h), 1),
+      { width: Number(width), height: Number(height), prescale: Number(prescale),
+        sharp: sharp === 'true' }, `${w}x${h}`);
   }
 });
 

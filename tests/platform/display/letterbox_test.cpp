@@ -35,6 +35,25 @@ TEST(LetterboxRect, WholeScalesFromTwoUpAndSharpBilinearBelow)
     }
 }
 
+// The rule that the page's layout follows too, on the cases both are tested against.
+TEST(LetterboxRect, FitsAsThePageDoes)
+{
+    const struct
+    {
+        int w, h, width, height, prescale;
+        bool sharp;
+    } cases[] = {
+#include "picture_fits.inc"
+    };
+    for (const auto& c : cases) {
+        const ScreenRect r = LetterboxRect(c.w, c.h, 640, 480);
+        EXPECT_EQ(r.width, c.width) << c.w << "x" << c.h;
+        EXPECT_EQ(r.height, c.height) << c.w << "x" << c.h;
+        EXPECT_EQ(r.prescale, c.prescale) << c.w << "x" << c.h;
+        EXPECT_EQ(r.nearest, c.sharp) << c.w << "x" << c.h;
+    }
+}
+
 namespace {
 
 // A 32-bit image over pixels of its own, for the scaler.
