@@ -3,6 +3,7 @@
 #include "display/video.h"
 #include "game.h"
 #include "input/input.h"
+#include "recording/recording.h"
 #include "system.h"
 
 using namespace platform;
@@ -21,6 +22,7 @@ void StartGame()
     nextSide = 0;
     score = 0;
     gameState = kPlaying;
+    GameStarted(&score);
 }
 
 void RunFrame()
@@ -79,6 +81,7 @@ void RunGameLoop()
 
 void EndGame()
 {
+    GameEnded(gameState == kLost ? GameEnd::kLost : GameEnd::kAbandoned);
     PlaySound(gameOverSound.get());
     Delay(5000);  // the last frame stays on screen while the jingle plays
     if (score > bestScore) bestScore = score;

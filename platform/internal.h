@@ -4,6 +4,7 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace platform::internal {
 
@@ -26,6 +27,9 @@ int32_t LiveMillisecs(int);
 int32_t LiveKeyHit(int key);
 int32_t LiveKeyDown(int key);
 int32_t LiveFocusLost(int);
+// The presses of `key` by the keyboard (or a test's script), or by pads, since the last call,
+// apart from the game's hits: the viewer's keys (input/input.cpp).
+int LiveHitsOf(bool pad, int key);
 // Sleeps on the live clock (the manual one advances at once), answering the close button.
 void LiveDelay(int ms);
 // Ends the program with `status`: Shutdown, then exit (system.cpp); a test's hook instead.
@@ -55,9 +59,19 @@ bool CanvasOpen();
 void FlushCanvas();
 // The picture as drawn so far (flushed).
 pixman_image_t* CanvasImage();
+// The picture as its pixels stand, without drawing what is pending.
+pixman_image_t* DrawnCanvas();
 // Flushes, and adds to `into` every pixel that changed since the last call (all of them after
 // the canvas opened).
 void TakeChanges(pixman_region32_t* into);
+// The same without drawing what is pending: the changes of the pixels as they stand.
+void TakeDrawnChanges(pixman_region32_t* into);
+// A frame that nobody sees (a replay passing over it): its drawing becomes what the canvas
+// holds, without a pixel drawn. The pixels catch up when they are next needed.
+void LeaveFrameUndrawn();
+// The pixels of the last frame left undrawn, drawn whole, so that they can be shown or read;
+// what is being drawn for the next frame stays pending.
+void DrawHeldFrame();
 
 // The window was uncovered or resized: the next frame repaints all of it (display/screen.cpp).
 void RepaintWholeWindow();
@@ -65,8 +79,29 @@ void RepaintWholeWindow();
 // that stands still (display/screen.cpp).
 void ShowAgainIfWindowChanged();
 
+// The last frame that a replay left undrawn, drawn and shown at once, whole (display/screen.cpp).
+void ShowHeldFrame();
+// A picture of the canvas's format as a PNG file's bytes, opaque; false on failure
+// (display/screenshot.cpp).
+bool EncodePng(pixman_image_t* picture, std::vector<uint8_t>* png);
 // The picture as last shown, at the canvas's size; it outlasts the display (display/screen.cpp).
 pixman_image_t* ShownPicture();
+
+// A replay's say over the frames presented (recording/playback.cpp): whether each is shown, at
+// the pace of the display or at its own, or passed over, drawn by nobody.
+enum class FrameFate { kShow, kShowUnpaced, kPassOver };
+bool Replaying();
+FrameFate ReplayFrame();
+// After the frame: where a replay that went to it stands on it.
+void ReplayFramePresented();
+// The program is ending (Shutdown): a replay's end is reached there too.
+void ReplayEnding();
+// A replay runs the program's cycle again from its start: the display stays open.
+bool StartingOver();
+// No sound is started: a replay seeking, standing, or watched at another speed.
+bool ReplaySilent();
+// Stops every sound playing and forgets those about to start (sound/sound.cpp).
+void StopSounds();
 
 // Back to the state of a fresh process: drawing state, title, pointer (canvas/canvas.cpp,
 // display/screen.cpp).

@@ -76,6 +76,16 @@ struct RandomDraw
 void RecordRandomDraws(bool on);
 const std::vector<RandomDraw>& RandomDraws();
 
+// While a recording plays: the frame last presented, numbered from 0 since the recording's
+// start (or -1 before the first), and its moment, the milliseconds of the recording's clock
+// since it began.
+struct ReplayPosition
+{
+    int frame;
+    int32_t moment;
+};
+ReplayPosition WhereInReplay();
+
 // Called instead of ending the process when the platform ends the program (the end of a
 // playback, Escape while watching one, the window's close button), with the exit status. It
 // must not return: a test throws.

@@ -25,6 +25,8 @@ bool started = false;
 // which frees it twice.
 Uint32 startedSubsystems = 0;
 bool recordDraws = false;
+// The platform is ending the program itself (EndProgram), rather than the program ending.
+bool endingProgram = false;
 std::vector<seam::RandomDraw> draws;
 
 // PCG32: small, fast and the same on every machine, so seeded runs replay exactly.
@@ -71,6 +73,7 @@ void Init()
 
 void Shutdown()
 {
+    if (!endingProgram) internal::ReplayEnding();
     internal::FinishRecording();
     CloseDisplay();
     internal::CloseAudio();
@@ -121,6 +124,7 @@ void internal::LiveDelay(int ms)
 
 void internal::EndProgram(int status)
 {
+    endingProgram = true;
     if (const auto hook = internal::Seam().endHook) hook(status);
     std::exit(EndProcess(status));
 }
@@ -222,7 +226,9 @@ const std::vector<RandomDraw>& RandomDraws()
 void Reset()
 {
     RecordRandomDraws(false);
+    endingProgram = true;  // a replay stopped here has no end to reach
     Shutdown();
+    endingProgram = false;
     internal::ForgetInput();
     internal::ResetReplay();
     internal::ResetScreenState();

@@ -40,6 +40,7 @@ struct Canvas
     DrawList held;              // what the pixels show
     DrawList pending;           // the frame being drawn
     bool pendingIsHeld = true;  // nothing drawn since the pixels were brought up to date
+    bool stale = false;         // the pixels lag behind `held`: frames nobody saw were not drawn
     Region changed;             // pixels changed since the screen last took them
     std::vector<pixman_box32_t> scratch;
 
@@ -155,6 +156,7 @@ void CloseCanvas()
     canvas.held.Clear();
     canvas.pending.Clear();
     canvas.pendingIsHeld = true;
+    canvas.stale = false;
     pixman_region32_clear(canvas.changed.get());
     if (canvas.image) pixman_image_unref(canvas.image);
     canvas.image = nullptr;
@@ -169,6 +171,7 @@ bool CanvasOpen()
 
 void FlushCanvas()
 {
+    DrawHeldFrame();
     if (canvas.pendingIsHeld || !canvas.image) return;
     std::vector<pixman_box32_t>& changed = canvas.scratch;
     changed.clear();
@@ -186,6 +189,31 @@ void FlushCanvas()
     canvas.pendingIsHeld = true;
 }
 
+pixman_image_t* DrawnCanvas()
+{
+    return canvas.image;
+}
+
+void LeaveFrameUndrawn()
+{
+    if (!canvas.image) return;
+    if (!canvas.pendingIsHeld) std::swap(canvas.held, canvas.pending);
+    canvas.pending.Clear();
+    canvas.pendingIsHeld = true;
+    canvas.stale = true;
+}
+
+void DrawHeldFrame()
+{
+    if (!canvas.stale || !canvas.image) return;
+    canvas.stale = false;
+    DrawInto(canvas.held, canvas.image, nullptr);
+    pixman_region32_union_rect(canvas.changed.get(), canvas.changed.get(), 0, 0,
+                               static_cast<unsigned>(canvas.width),
+                               static_cast<unsigned>(canvas.height));
+    ++canvas.redraws;
+}
+
 pixman_image_t* CanvasImage()
 {
     FlushCanvas();
@@ -195,6 +223,11 @@ pixman_image_t* CanvasImage()
 void TakeChanges(pixman_region32_t* into)
 {
     FlushCanvas();
+    TakeDrawnChanges(into);
+}
+
+void TakeDrawnChanges(pixman_region32_t* into)
+{
     pixman_region32_union(into, into, canvas.changed.get());
     pixman_region32_clear(canvas.changed.get());
 }

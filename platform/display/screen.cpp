@@ -103,18 +103,19 @@ bool OpenGpu()
     return true;
 }
 
-void ShowOnSurface(const internal::Changed* changed)
+void ShowOnSurface(const internal::Changed* changed, bool paced)
 {
     internal::PutOnSurface(changed);
     const double shown = NowMs();  // SDL waits for the X server to have taken the picture
-    os::SleepUntil(screen.pacer->Shown(shown, shown, WindowHidden()));
+    if (paced) os::SleepUntil(screen.pacer->Shown(shown, shown, WindowHidden()));
 }
 
-void ShowOnGpu(const internal::Changed* changed)
+void ShowOnGpu(const internal::Changed* changed, bool paced)
 {
     internal::PutOnGpu(changed);
     const double ready = NowMs();
     internal::PresentOnGpu();
+    if (!paced) return;
     FramePacer& pacer = *screen.pacer;
     const double wakeAt = pacer.Shown(ready, NowMs(), WindowHidden());
     if (pacer.WantsProbe()) {
@@ -128,19 +129,47 @@ void ShowOnGpu(const internal::Changed* changed)
 }
 
 // The program goes on at the page's next animation frame.
-void ShowInPage(const internal::Changed* changed)
+void ShowInPage(const internal::Changed* changed, bool paced)
 {
     internal::PutInPage(screen.shown, changed);
     const double now = NowMs();
-    os::SleepUntil(screen.pacer->Shown(now, now, WindowHidden()));
+    if (paced) os::SleepUntil(screen.pacer->Shown(now, now, WindowHidden()));
 }
 
-// Shows the boxes `changed` of the shown picture, or all of it when null, on the path chosen.
-void Show(const internal::Changed* changed)
+// Shows the boxes `changed` of the shown picture, or all of it when null, on the path chosen;
+// `paced`, it then waits until shortly before the next frame is due.
+void Show(const internal::Changed* changed, bool paced)
 {
-    if (screen.path == Path::kSurface) ShowOnSurface(changed);
-    if (screen.path == Path::kGpu) ShowOnGpu(changed);
-    if (screen.path == Path::kPage) ShowInPage(changed);
+    if (screen.path == Path::kSurface) ShowOnSurface(changed, paced);
+    if (screen.path == Path::kGpu) ShowOnGpu(changed, paced);
+    if (screen.path == Path::kPage) ShowInPage(changed, paced);
+}
+
+int Area(const std::vector<pixman_box32_t>& boxes)
+{
+    int area = 0;
+    for (const pixman_box32_t& b : boxes) area += (b.x2 - b.x1) * (b.y2 - b.y1);
+    return area;
+}
+
+// The canvas's pixels that changed since they were last shown, into the shown picture and onto
+// the screen; `paced` as for Show.
+void ShowChanges(pixman_image_t* canvas, bool paced)
+{
+    int n = 0;
+    const pixman_box32_t* changed = pixman_region32_rectangles(screen.changed.get(), &n);
+    std::vector<pixman_box32_t>& boxes = screen.boxes;
+    BoxesToShow(changed, n, kBoxGap, kMostBoxes, &boxes);
+    for (const pixman_box32_t& b : boxes) {
+        pixman_image_composite32(PIXMAN_OP_SRC, canvas, nullptr, screen.shown, b.x1, b.y1, 0, 0,
+                                 b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
+    }
+    pixman_region32_clear(screen.changed.get());
+    ++screen.shownCount;
+    screen.lastShownArea = Area(boxes);
+    const bool whole = screen.windowChanged;
+    screen.windowChanged = false;
+    Show(whole ? nullptr : &boxes, paced);
 }
 
 // A frame not shown waits only for its turn, on the game's own schedule.
@@ -193,17 +222,20 @@ void DropShownPicture()
     pixman_region32_clear(screen.changed.get());
 }
 
-int Area(const std::vector<pixman_box32_t>& boxes)
-{
-    int area = 0;
-    for (const pixman_box32_t& b : boxes) area += (b.x2 - b.x1) * (b.y2 - b.y1);
-    return area;
-}
 
 }  // namespace
 
 bool OpenDisplay(int width, int height)
 {
+    // A replay started over keeps its window, which shows the frame it stood on until the
+    // frame sought comes.
+    if (internal::StartingOver() && screen.path != Path::kNone && CanvasWidth() == width &&
+        CanvasHeight() == height && internal::OpenCanvas(width, height)) {
+        screen.presentCount = 0;
+        ClearScreen();
+        FlushKeys();
+        return true;
+    }
     CloseDisplay();
     DropShownPicture();
     const bool headless = internal::Seam().headless;
@@ -243,30 +275,33 @@ void Present()
     internal::StartPendingSounds();
     if (!internal::CanvasOpen()) return;
     ++screen.presentCount;
-    internal::TakeChanges(screen.changed.get());
-    if (pixman_region32_not_empty(screen.changed.get()) || screen.windowChanged) {
-        int n = 0;
-        const pixman_box32_t* changed = pixman_region32_rectangles(screen.changed.get(), &n);
-        std::vector<pixman_box32_t>& boxes = screen.boxes;
-        BoxesToShow(changed, n, kBoxGap, kMostBoxes, &boxes);
-        pixman_image_t* canvas = internal::CanvasImage();
-        for (const pixman_box32_t& b : boxes) {
-            pixman_image_composite32(PIXMAN_OP_SRC, canvas, nullptr, screen.shown, b.x1, b.y1, 0, 0,
-                                     b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
-        }
-        pixman_region32_clear(screen.changed.get());
-        ++screen.shownCount;
-        screen.lastShownArea = Area(boxes);
-        const bool whole = screen.windowChanged;
-        screen.windowChanged = false;
-        Show(whole ? nullptr : &boxes);
+    // A replay passes over the frames that nobody would see (a seek, a speed above the
+    // display's), and paces itself away from its own speed.
+    const internal::FrameFate fate =
+        internal::Replaying() ? internal::ReplayFrame() : internal::FrameFate::kShow;
+    if (fate == internal::FrameFate::kPassOver) {
+        internal::LeaveFrameUndrawn();
+        internal::ReplayFramePresented();
     } else {
-        SkipFrame();
+        internal::TakeChanges(screen.changed.get());
+        const bool paced = fate == internal::FrameFate::kShow;
+        if (pixman_region32_not_empty(screen.changed.get()) || screen.windowChanged)
+            ShowChanges(internal::CanvasImage(), paced);
+        else if (paced)
+            SkipFrame();
     }
     if (screen.path == Path::kHeadless && internal::Seam().frameHook) internal::Seam().frameHook();
 }
 
 namespace internal {
+void ShowHeldFrame()
+{
+    if (!CanvasOpen()) return;
+    DrawHeldFrame();
+    TakeDrawnChanges(screen.changed.get());
+    ShowChanges(DrawnCanvas(), false);
+}
+
 void RepaintWholeWindow()
 {
     internal::RebindSurface();

@@ -42,6 +42,9 @@ struct Stick
 };
 std::vector<Stick> sticks;
 std::array<int, kKeyCount> hits{};
+// The same hits again by where they came from (the keyboard with the page's controls, or pads), for
+// the viewer, whose keys and pad buttons do different things.
+std::array<int, kKeyCount> keyboardHits{}, padHits{};
 int focusLosses = 0;
 // The keys that switched the display: their release is not the game's either.
 std::array<bool, kKeyCount> swallowed{};
@@ -68,7 +71,11 @@ void Press(int device, int control, int key, bool repeat)
         if (h.device == device && h.control == control) return;  // already down
     }
     // A repeat after the holds were dropped (the focus came back) holds again, silently.
-    if (!repeat && !Holding(device, key)) ++hits[key];
+    if (!repeat && !Holding(device, key)) {
+        ++hits[key];
+        if (device == kKeyboard || device == kPageControls) ++keyboardHits[key];
+        if (device >= 0) ++padHits[key];
+    }
     holds.push_back(Hold{device, control, key});
 }
 
@@ -138,6 +145,14 @@ int VirtualKey(SDL_Keycode code)
             return kKeyAlt;
         case SDLK_F11:
             return kKeyF11;
+        case SDLK_HOME:
+            return kKeyHome;
+        case SDLK_END:
+            return kKeyEnd;
+        case SDLK_COMMA:
+            return kKeyComma;
+        case SDLK_PERIOD:
+            return kKeyPeriod;
         default:
             break;
     }
@@ -147,7 +162,7 @@ int VirtualKey(SDL_Keycode code)
 }
 
 // The buttons of a pad that act as keys: the D-pad as the arrows, the south button as Space,
-// Start as Escape, Back (Select) as P.
+// Start as Escape, Back (Select) as P; the shoulder buttons as keys of their own.
 int PadKey(Uint8 button)
 {
     switch (button) {
@@ -165,6 +180,10 @@ int PadKey(Uint8 button)
             return kKeyEscape;
         case SDL_CONTROLLER_BUTTON_BACK:
             return kKeyP;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return kKeyPadLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return kKeyPadRightShoulder;
         default:
             return -1;
     }
@@ -318,6 +337,15 @@ int32_t internal::LiveKeyHit(int key)
     return n;
 }
 
+int internal::LiveHitsOf(bool pad, int key)
+{
+    internal::PumpEvents();
+    std::array<int, kKeyCount>& from = pad ? padHits : keyboardHits;
+    const int n = from[key];
+    from[key] = 0;
+    return n;
+}
+
 int32_t internal::LiveKeyDown(int key)
 {
     internal::PumpEvents();
@@ -352,6 +380,8 @@ int FocusLost()
 void FlushKeys()
 {
     hits.fill(0);
+    keyboardHits.fill(0);
+    padHits.fill(0);
     swallowed.fill(false);
     // A stick still pushed over keeps its direction, released: it counts again only once it
     // has come back and gone over.

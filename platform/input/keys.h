@@ -14,6 +14,14 @@ enum KeyCode {
     kKeyAlt = 18,
     kKeyF11 = 122,
     kKeyP = 'P',
+    // The viewer's own keys, while a recording is watched.
+    kKeyEnd = 35,
+    kKeyHome = 36,
+    kKeyComma = 188,
+    kKeyPeriod = 190,
+    // A pad's shoulder buttons, which only the viewer asks for.
+    kKeyPadRightShoulder = 199,
+    kKeyPadLeftShoulder = 200,
 };
 
 }  // namespace platform

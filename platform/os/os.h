@@ -78,6 +78,10 @@ void PutInPage(const uint32_t* rgba, int width, int height, const Box* boxes, in
 // Elsewhere nothing.
 void ShowPause(bool paused);
 
+// Whether a replay can start the program's cycle over within the process (a seek back): where
+// the program unwinds its own stack (exceptions), yes; the page starts a new run instead.
+bool StartsOverInProcess();
+
 // What the display tells us before we choose how to show the canvas.
 struct DisplayFacts
 {

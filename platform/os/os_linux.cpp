@@ -214,6 +214,11 @@ void PutInPage(const uint32_t*, int, int, const Box*, int) {}
 
 void ShowPause(bool) {}
 
+bool StartsOverInProcess()
+{
+    return true;
+}
+
 std::string DisplayName()
 {
     const char* driver = SDL_GetCurrentVideoDriver();

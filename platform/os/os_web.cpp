@@ -150,6 +150,11 @@ void ShowPause(bool paused)
     TellPause(paused);
 }
 
+bool StartsOverInProcess()
+{
+    return false;
+}
+
 void QuietSoundLibraries() {}
 
 }  // namespace platform::os

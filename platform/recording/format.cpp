@@ -206,14 +206,20 @@ size_t CheckHeader(const std::vector<uint8_t>& b, const std::string& path,
     return pos + length + 4;
 }
 
-bool CheckRecords(const Recording& recording, const std::string& path, std::string* error)
+bool CheckRecords(const Recording& recording, const std::string& path, std::string* error,
+                  int64_t* length)
 {
     const std::vector<uint8_t>& b = recording.bytes;
+    int64_t moved = 0;
+    const auto done = [&] {
+        if (length) *length = moved;
+        return true;
+    };
     for (size_t pos = recording.firstRecord; pos < b.size();) {
         Record r;
         const char* why = "";
         const Got got = ReadRecord(b, pos, &r, &why);
-        if (got == Got::kCut) return true;
+        if (got == Got::kCut) return done();
         if (got == Got::kBad) {
             *error = Damaged(path, r.offset, why);
             return false;
@@ -222,8 +228,9 @@ bool CheckRecords(const Recording& recording, const std::string& path, std::stri
             *error = Damaged(path, pos, "more after the end of the session");
             return false;
         }
+        if (r.kind == kClock) moved += r.value;
     }
-    return true;
+    return done();
 }
 
 Decoder::Decoder(Recording recording)

@@ -84,8 +84,10 @@ size_t CheckHeader(const std::vector<uint8_t>& bytes, const std::string& path,
 
 // Checks every record of a recording whose header passed: anything no session could have
 // written is an error naming `path` and the byte. A record cut short by the end of the file
-// ends the recording there, as a session that was killed leaves it.
-bool CheckRecords(const Recording& recording, const std::string& path, std::string* error);
+// ends the recording there, as a session that was killed leaves it. `length`, when given, gets
+// how far the clock moved from the start of the recording to its end, in milliseconds.
+bool CheckRecords(const Recording& recording, const std::string& path, std::string* error,
+                  int64_t* length = nullptr);
 
 // Gives the recorded answers to the game's questions, in order.
 class Decoder

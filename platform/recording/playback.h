@@ -1,7 +1,10 @@
-// Platform: what the recorder (recording.cpp) asks of the player (playback.cpp).
+// Platform: what the files of recording/ ask of each other: the recorder (recording.cpp) of the
+// player (playback.cpp), the player of the viewer's keys (viewer.cpp) and of the scoring and
+// stills (verify.cpp), and those of the player.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "recording/format.h"
 
@@ -12,5 +15,40 @@ namespace platform::internal {
 int32_t PlayAnswer(recording::Question question, int key);
 // Back to a fresh process: nothing played back.
 void ResetPlayback();
+std::string RecordingPath();
+
+// How the recording is played: watched, scored to its end, or run to one frame for a still.
+enum class PlaybackMode { kWatch, kVerify, kStill };
+void SetPlaybackMode(PlaybackMode mode);
+
+// Where the watcher is: the moment of the frame shown and the recording's length, in
+// milliseconds, the speed, and whether it stands on the frame.
+struct PlaybackState
+{
+    int32_t moment, length;
+    double speed;
+    bool standing;
+};
+PlaybackState Playback();
+
+// What the watcher can ask (playback.cpp). Going back runs the program's cycle again: these
+// may not return.
+void TogglePause();
+void GoTo(int32_t moment);
+void StepFrames(int by);  // while standing: the next (1) or the previous (-1) frame
+void GoToFirstFrame();
+void GoToEnd();  // the last frame, standing on it
+void ChangeSpeed(int by);
+bool SetSpeed(double speed);
+void WatchFrom(int32_t moment);
+
+// Reads the watcher's keys and pads and does what they ask (viewer.cpp).
+void WatchKeys();
+
+// Scoring (verify.cpp): each frame presented, at its moment; the end of the recording.
+void VerifyFrame(int32_t moment);
+[[noreturn]] void VerifyEnded();
+// The frame of a still was reached, and is the last one presented: it is written.
+[[noreturn]] void StillReached();
 
 }  // namespace platform::internal

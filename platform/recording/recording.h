@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,33 @@ bool ReplayFrom(const std::string& path, const std::string& gameVersion, std::st
 bool ReplayFromBytes(std::vector<uint8_t> bytes, const std::string& path,
                      const std::string& gameVersion, std::string* error);
 
+// Runs the program's cycle `play` and gives its status. While a recording is watched, the
+// watcher may go back in it: the cycle then runs again from its start, as often as asked.
+int RunSession(const std::function<int()>& play);
+
+// How a recording is watched, set after ReplayFrom and before Init: at `speed` times its pace
+// (false unless one of 0.25, 0.5, 1, 2, 4, 8, 16), and from the frame at `moment`, in
+// milliseconds since it began (past its end: the last frame, paused).
+bool WatchAtSpeed(double speed);
+void WatchFromMoment(int32_t moment);
+
+// --verify: the recording at `path` ("-": standard input) is played as fast as it goes, with no
+// window, no sound and no waiting; at its end one line of JSON on standard output says how each
+// game went. False with the reason in `error` for a file that ReplayFrom refuses. Before Init.
+bool VerifyFrom(const std::string& path, const std::string& gameVersion, std::string* error);
+// --still: the frame at `moment` (INT32_MAX: the last) of the recording at `path`, written as a
+// PNG to `out`, a new file; no window, no sound. False with the reason in `error` and the exit
+// status in `status` (1: the recording is refused; 2: `out` exists or cannot be made).
+bool StillFrom(const std::string& path, const std::string& gameVersion, int32_t moment,
+               const std::string& out, std::string* error, int* status);
+constexpr int32_t kLastMoment = INT32_MAX;
+
+// The game tells how its games go, so that a recording can be scored (--verify) by the platform,
+// which knows no game: as a game starts, where its score is kept; as it ends, how.
+enum class GameEnd { kLost, kAbandoned };
+void GameStarted(const int* score);
+void GameEnded(GameEnd how);
+
 namespace internal {
 
 using recording::Question;
@@ -43,7 +71,6 @@ using LiveAnswer = int32_t (*)(int key);
 // live answer is kept and given; playing back, the recorded one is given, at the pace it was given.
 // A recording that ends, or that the game's questions do not fit, ends the program.
 int32_t Answer(Question question, int key, LiveAnswer live);
-bool Replaying();
 // The game's Delay while a recording plays (system.cpp).
 void DelayInReplay(int ms);
 

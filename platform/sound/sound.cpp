@@ -158,10 +158,16 @@ void CloseAudio()
     audio.pending.clear();
 }
 
+void StopSounds()
+{
+    audio.pending.clear();
+    WithMixer([](Mixer& m) { m.StopAll(); });
+}
+
 void StartPendingSounds()
 {
     if (audio.pending.empty()) return;
-    if (DeviceQuiet()) {
+    if (DeviceQuiet() || ReplaySilent()) {
         audio.pending.clear();
         WithMixer([](Mixer& m) { m.StopAll(); });
         return;

@@ -8,6 +8,7 @@
 #include "catalogue.h"
 #include "display/video.h"
 #include "game.h"
+#include "recording/recording.h"
 #include "system.h"
 
 using namespace platform;
@@ -121,7 +122,7 @@ int RunProgramWith(const std::function<void()>& before, const std::function<void
     if (before) before();
     frameCallback = onFrame;
     seam::SetFrameHook(CallFrame);
-    const int status = RunProgram();
+    const int status = RunSession(RunProgram);
     frameCallback = nullptr;
     return status;
 }

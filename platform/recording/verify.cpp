@@ -1,0 +1,176 @@
+// Platform: a recording scored (--verify) and one of its frames written (--still), each by
+// playing it through as fast as it goes, with no window, no sound and no waiting.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "internal.h"
+#include "os/os.h"
+#include "recording/playback.h"
+#include "recording/recording.h"
+
+namespace platform {
+namespace {
+
+struct Game
+{
+    int score = 0;
+    const char* end = "unfinished";
+    int32_t startMs = 0, endMs = 0;
+};
+
+struct Scoring
+{
+    bool on = false;
+    std::string version;
+    std::vector<Game> games;
+    const int* score = nullptr;  // the game going on keeps its score here
+    bool firstFrameDue = false;
+    int32_t lastFrame = 0;
+} scoring;
+
+struct Still
+{
+    os::File file = os::kNoFile;
+    std::string out;
+} still;
+
+// A string as JSON has it, quotes included.
+std::string Quoted(const std::string& s)
+{
+    std::string q = "\"";
+    for (const char c : s) {
+        if (c == '"' || c == '\\') {
+            q += '\\';
+            q += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            q += escaped;
+        } else {
+            q += c;
+        }
+    }
+    return q + "\"";
+}
+
+// The program runs headless, so that nothing but the answer leaves it.
+void RunHeadless()
+{
+    internal::Seam().headless = true;
+}
+
+}  // namespace
+
+bool VerifyFrom(const std::string& path, const std::string& gameVersion, std::string* error)
+{
+    if (!ReplayFrom(path, gameVersion, error)) return false;
+    internal::SetPlaybackMode(internal::PlaybackMode::kVerify);
+    RunHeadless();
+    scoring = Scoring{};
+    scoring.on = true;
+    scoring.version = gameVersion;
+    return true;
+}
+
+bool StillFrom(const std::string& path, const std::string& gameVersion, int32_t moment,
+               const std::string& out, std::string* error, int* status)
+{
+    *status = 1;
+    if (!ReplayFrom(path, gameVersion, error)) return false;
+    bool exists = false;
+    int why = 0;
+    still.file = os::CreateNewFile(out, &exists, &why);
+    if (still.file == os::kNoFile) {
+        *error = exists ? out + " exists already; a still never overwrites a file"
+                        : "cannot write " + out + ": " + os::ErrorText(why);
+        *status = 2;
+        return false;
+    }
+    still.out = out;
+    internal::SetPlaybackMode(internal::PlaybackMode::kStill);
+    internal::WatchFrom(moment);
+    RunHeadless();
+    return true;
+}
+
+void GameStarted(const int* score)
+{
+    if (!scoring.on) return;
+    scoring.games.push_back(Game{});
+    scoring.score = score;
+    scoring.firstFrameDue = true;
+}
+
+void GameEnded(GameEnd how)
+{
+    if (!scoring.on || !scoring.score || scoring.games.empty()) return;
+    Game& game = scoring.games.back();
+    game.score = *scoring.score;
+    game.end = how == GameEnd::kLost ? "lost" : "abandoned";
+    game.endMs = scoring.lastFrame;
+    scoring.score = nullptr;
+}
+
+namespace internal {
+
+void VerifyFrame(int32_t moment)
+{
+    scoring.lastFrame = moment;
+    if (!scoring.firstFrameDue || scoring.games.empty()) return;
+    scoring.games.back().startMs = moment;
+    scoring.firstFrameDue = false;
+}
+
+void VerifyEnded()
+{
+    if (scoring.score && !scoring.games.empty()) {  // the recording ended during a game
+        scoring.games.back().score = *scoring.score;
+        scoring.games.back().endMs = scoring.lastFrame;
+    }
+    int best = 0;
+    std::string games;
+    for (const Game& g : scoring.games) {
+        if (!games.empty()) games += ", ";
+        games += "{\"score\": " + std::to_string(g.score) + ", \"end\": \"" + g.end +
+                 "\", \"start_ms\": " + std::to_string(g.startMs) +
+                 ", \"end_ms\": " + std::to_string(g.endMs) + "}";
+        best = std::max(best, g.score);
+    }
+    const std::string json = "{\"version\": " + Quoted(scoring.version) +
+                             ", \"length_ms\": " + std::to_string(Playback().length) +
+                             ", \"games\": [" + games + "], \"best\": " + std::to_string(best) +
+                             "}\n";
+    if (!os::WriteOutput(json)) {
+        os::WriteError("lanepop: cannot write to standard output\n");
+        EndProgram(1);
+    }
+    EndProgram(0);
+}
+
+void StillReached()
+{
+    std::vector<uint8_t> png;
+    pixman_image_t* canvas = CanvasOpen() ? (DrawHeldFrame(), DrawnCanvas()) : nullptr;
+    const bool encoded = canvas && EncodePng(canvas, &png);
+    int why = 0;
+    bool ok = encoded && os::WriteAll(still.file, png.data(), png.size(), &why);
+    int closing = 0;
+    if (!os::Close(still.file, &closing) && ok) {
+        ok = false;
+        why = closing;
+    }
+    still.file = os::kNoFile;
+    if (ok) EndProgram(0);
+    os::Remove(still.out);
+    os::WriteError("lanepop: " +
+                   (!canvas    ? RecordingPath() + " has no frame to write"
+                    : !encoded ? std::string("cannot make the picture")
+                               : "cannot write " + still.out + ": " + os::ErrorText(why)) +
+                   "\n");
+    EndProgram(1);
+}
+
+}  // namespace internal
+}  // namespace platform

@@ -1,0 +1,50 @@
+// Tests: whole sessions through the real program, headless: recorded, played back or watched,
+// with what each frame showed; and the scripted session of two games that the recording, the
+// viewer's and the scoring's tests share.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "player.h"
+
+// What a test's end hook throws instead of ending the process.
+struct Ended
+{
+    int status;
+};
+void ThrowEnded(int status);
+
+// A hash of the frame last presented, the colours of all its pixels.
+uint64_t FrameHash();
+
+struct Outcome
+{
+    std::vector<uint64_t> frames;
+    int status = -1;
+    int lastScore = 0, best = 0;
+};
+
+// Runs the program headless; `start` begins the recording or the playback, `onFrame` acts after
+// every presented frame (with the frame's number, from 1). A run whose start fails runs nothing
+// (status -1): the program would otherwise show its title for ever, waiting for keys that
+// nobody sends.
+Outcome RunWith(const std::function<bool()>& start, const std::function<void(int)>& onFrame);
+
+// A path in this run's folder, with no file there.
+std::string TempPath(const char* name);
+// Starts recording to, or playing back from, `path`; a failure fails the test.
+bool Record(const std::string& path);
+bool Replay(const std::string& path);
+
+// Two games: the first played for a while, with a pause and a focus loss in it, then left to
+// the Scuttlers until it is lost; the second abandoned with Escape; then Escape on the title.
+// Frames come at 60 Hz with a stall now and then.
+struct Session
+{
+    ScriptedPlayer player{28};
+    int games = 0, inGame = 0, bestChain = 0, lost = 0;
+    void Frame(int n);
+};
