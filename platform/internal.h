@@ -59,6 +59,8 @@ bool CanvasOpen();
 void FlushCanvas();
 // The picture as drawn so far (flushed).
 pixman_image_t* CanvasImage();
+// From now on no drawing call draws: nothing will be seen or read (a recording scored).
+void DiscardDrawing();
 // The picture as its pixels stand, without drawing what is pending.
 pixman_image_t* DrawnCanvas();
 // Flushes, and adds to `into` every pixel that changed since the last call (all of them after

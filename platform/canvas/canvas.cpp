@@ -41,6 +41,7 @@ struct Canvas
     DrawList pending;           // the frame being drawn
     bool pendingIsHeld = true;  // nothing drawn since the pixels were brought up to date
     bool stale = false;         // the pixels lag behind `held`: frames nobody saw were not drawn
+    bool discard = false;       // nothing drawn will ever be seen or read: nothing is kept
     Region changed;             // pixels changed since the screen last took them
     std::vector<pixman_box32_t> scratch;
 
@@ -54,17 +55,36 @@ struct Canvas
     int blend = kBlendAlpha;
 } canvas;
 
-uint8_t AlphaByte()
+// Whether the drawing calls draw: not before the canvas opens, nor when nobody will see it.
+bool Drawing()
 {
-    return static_cast<uint8_t>(std::lround(canvas.alpha * 255.0f));
+    return canvas.image && !canvas.discard;
 }
 
-// The current colour at the current alpha, premultiplied.
+// The drawing state as the operations take it, worked out once as the state changes: the
+// game sets a colour or an alpha for every few rectangles it draws.
+struct Paint
+{
+    uint8_t alpha = 255;
+    uint32_t colour = 0xffffffff;  // the current colour at the current alpha, premultiplied
+} paint;
+
+void UpdatePaint()
+{
+    const uint32_t a = static_cast<uint8_t>(std::lround(canvas.alpha * 255.0f));
+    const auto mul = [&](int c) { return (static_cast<uint32_t>(c) * a + 127) / 255; };
+    paint.alpha = static_cast<uint8_t>(a);
+    paint.colour = a << 24 | mul(canvas.red) << 16 | mul(canvas.green) << 8 | mul(canvas.blue);
+}
+
+uint8_t AlphaByte()
+{
+    return paint.alpha;
+}
+
 uint32_t PaintColour()
 {
-    const uint32_t a = AlphaByte();
-    const auto mul = [&](int c) { return (static_cast<uint32_t>(c) * a + 127) / 255; };
-    return a << 24 | mul(canvas.red) << 16 | mul(canvas.green) << 8 | mul(canvas.blue);
+    return paint.colour;
 }
 
 // A mask of the current alpha alone.
@@ -189,6 +209,11 @@ void FlushCanvas()
     canvas.pendingIsHeld = true;
 }
 
+void DiscardDrawing()
+{
+    canvas.discard = true;
+}
+
 pixman_image_t* DrawnCanvas()
 {
     return canvas.image;
@@ -238,12 +263,14 @@ void ResetDrawingState()
     canvas.pixels.reset();
     canvas.width = canvas.height = 0;
     canvas.checkDamage = false;
+    canvas.discard = false;
     canvas.damageMismatches = 0;
     canvas.redraws = 0;
     canvas.red = canvas.green = canvas.blue = 255;
     canvas.alpha = 1;
     canvas.scaleX = canvas.scaleY = 1;
     canvas.blend = kBlendAlpha;
+    UpdatePaint();
 }
 
 }  // namespace internal
@@ -253,11 +280,13 @@ void SetColour(int red, int green, int blue)
     canvas.red = std::clamp(red, 0, 255);
     canvas.green = std::clamp(green, 0, 255);
     canvas.blue = std::clamp(blue, 0, 255);
+    UpdatePaint();
 }
 
 void SetAlpha(float alpha)
 {
     canvas.alpha = std::clamp(alpha, 0.0f, 1.0f);
+    UpdatePaint();
 }
 
 void SetScale(float x, float y)
@@ -273,7 +302,7 @@ void SetBlend(int mode)
 
 void FillRect(float x, float y, float width, float height)
 {
-    if (!internal::CanvasOpen() || AlphaByte() == 0) return;
+    if (!Drawing() || AlphaByte() == 0) return;
     const double right = x + static_cast<double>(width) * canvas.scaleX;
     const double bottom = y + static_cast<double>(height) * canvas.scaleY;
     const int x0 = Snap(std::min<double>(x, right)), x1 = Snap(std::max<double>(x, right));
@@ -295,7 +324,7 @@ void FillRect(float x, float y, float width, float height)
 
 void DrawImage(const Image* image, float x, float y, int frame)
 {
-    if (!internal::CanvasOpen() || !image || frame < 0 ||
+    if (!Drawing() || !image || frame < 0 ||
         frame >= static_cast<int>(image->frames.size()) || AlphaByte() == 0)
         return;
     const float sx = canvas.scaleX, sy = canvas.scaleY;
@@ -326,7 +355,7 @@ void DrawImage(const Image* image, float x, float y, int frame)
 
 void DrawText(const std::string& text, float x, float y)
 {
-    if (!internal::CanvasOpen() || AlphaByte() == 0) return;
+    if (!Drawing() || AlphaByte() == 0) return;
     const float sx = canvas.scaleX, sy = canvas.scaleY;
     const int whole = static_cast<int>(sx);
     const bool fromAtlas = sx == sy && sx == whole && whole >= 1 && whole <= internal::kAtlasScales;
@@ -377,7 +406,7 @@ std::unique_ptr<Image> CopyCanvas()
 
 void ClearScreen()
 {
-    if (!internal::CanvasOpen()) return;
+    if (!Drawing()) return;
     canvas.pending.Clear();
     DrawOp clear;
     clear.box = WholeCanvas();

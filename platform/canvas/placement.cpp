@@ -6,28 +6,6 @@
 
 namespace platform::internal {
 
-int Snap(double v)
-{
-    constexpr double kFar = 1 << 20;
-    if (!(v > -kFar)) return static_cast<int>(-kFar);
-    return static_cast<int>(std::min(std::ceil(v - 0.5), kFar));
-}
-
-DrawOp CompositeOp(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, int sx, int sy,
-                   int mx, int my, int x, int y, int w, int h, int canvasWidth, int canvasHeight)
-{
-    DrawOp d;
-    d.kind = DrawOp::kComposite;
-    d.op = static_cast<uint8_t>(op);
-    d.src = src;
-    d.mask = mask;
-    d.srcX = sx, d.srcY = sy, d.maskX = mx, d.maskY = my;
-    d.dstX = x, d.dstY = y, d.width = w, d.height = h;
-    d.box = pixman_box32_t{std::max(x, 0), std::max(y, 0), std::min(x + w, canvasWidth),
-                           std::min(y + h, canvasHeight)};
-    return d;
-}
-
 bool PlaceOp(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, pixman_image_t* placed,
              const Placement& p, int canvasWidth, int canvasHeight, DrawOp* out)
 {

@@ -207,7 +207,7 @@ int32_t Play(Question q, int key)
     if (q != Question::kClock) return answer;
     // Once the clock has passed the moment aimed at, the last frame presented is the frame at it.
     if (player.aim == Aim::kMoment && player.frames > 0 && Moment() > player.aimMoment) Arrive();
-    if (player.aim == Aim::kNone) Pace(answer);
+    if (player.aim == Aim::kNone && Watching()) Pace(answer);
     return answer;
 }
 

@@ -68,6 +68,8 @@ bool VerifyFrom(const std::string& path, const std::string& gameVersion, std::st
     if (!ReplayFrom(path, gameVersion, error)) return false;
     internal::SetPlaybackMode(internal::PlaybackMode::kVerify);
     RunHeadless();
+    // A score is all it makes: the game's drawing calls all run, and keep nothing.
+    internal::DiscardDrawing();
     scoring = Scoring{};
     scoring.on = true;
     scoring.version = gameVersion;

@@ -102,3 +102,35 @@ void Session::Frame(int n)
     if (games == 2 && g < 200) player.Act(now);
     if (games == 2 && g == 260) seam::ScriptPress(now, kKeyEscape);
 }
+
+const std::string& Recorded()
+{
+    static const std::string path = [] {
+        const std::string p = TempPath("session-of-two-games.lanepop");
+        Session session;
+        RunWith([&] { return Record(p); }, [&](int n) { session.Frame(n); });
+        return p;
+    }();
+    return path;
+}
+
+const std::vector<PaceFrame>& AtPace()
+{
+    static const std::vector<PaceFrame> frames = [] {
+        std::vector<PaceFrame> f;
+        RunWith([] { return Replay(Recorded()); },
+                [&](int) {
+                    f.push_back({seam::WhereInReplay().moment, FrameHash(), gameState, score});
+                });
+        return f;
+    }();
+    return frames;
+}
+
+int FrameAt(int32_t moment)
+{
+    const std::vector<PaceFrame>& f = AtPace();
+    int i = 0;
+    while (i + 1 < static_cast<int>(f.size()) && f[i + 1].moment <= moment) ++i;
+    return i;
+}

@@ -48,3 +48,19 @@ struct Session
     int games = 0, inGame = 0, bestChain = 0, lost = 0;
     void Frame(int n);
 };
+
+// A frame as watching a recording at its pace shows it: its moment and the hash of its picture;
+// and the game's state then.
+struct PaceFrame
+{
+    int32_t moment;
+    uint64_t hash;
+    int gameState, score;
+};
+
+// The session of two games, recorded once in this run, and every frame of it as watching it at
+// its pace shows it.
+const std::string& Recorded();
+const std::vector<PaceFrame>& AtPace();
+// The frame at `moment`: the last one shown at or before it (the first, before the first).
+int FrameAt(int32_t moment);

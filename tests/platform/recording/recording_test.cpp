@@ -15,8 +15,8 @@
 #include "fixture.h"
 #include "game.h"
 #include "input/input.h"
-#include "session.h"
 #include "recording/recording.h"
+#include "session.h"
 #include "system.h"
 
 using namespace platform;

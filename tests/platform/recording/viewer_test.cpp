@@ -15,47 +15,6 @@ using namespace platform;
 
 namespace {
 
-struct PaceFrame
-{
-    int32_t moment;
-    uint64_t hash;
-};
-
-// The session of two games, recorded once, and every frame of it as watching it at its pace
-// shows it.
-const std::string& Recorded()
-{
-    static const std::string path = [] {
-        const std::string p = TempPath("watched.lanepop");
-        Session session;
-        RunWith([&] { return Record(p); }, [&](int n) { session.Frame(n); });
-        return p;
-    }();
-    return path;
-}
-
-const std::vector<PaceFrame>& AtPace()
-{
-    static const std::vector<PaceFrame> frames = [] {
-        std::vector<PaceFrame> f;
-        RunWith([] { return Replay(Recorded()); },
-                [&](int) {
-                    f.push_back({seam::WhereInReplay().moment, FrameHash()});
-                });
-        return f;
-    }();
-    return frames;
-}
-
-// The frame at `moment`: the last one shown at or before it (the first, before the first).
-int FrameAt(int32_t moment)
-{
-    const std::vector<PaceFrame>& f = AtPace();
-    int i = 0;
-    while (i + 1 < static_cast<int>(f.size()) && f[i + 1].moment <= moment) ++i;
-    return i;
-}
-
 // Where the watcher's keys take it from frame `at`, by the frames at pace alone: the arrows go 5
 // seconds on or back from where the watcher is (the moment a seek went to, or the moment of the
 // frame a step or a play reached) to the frame at that moment, the steps to the next or the
