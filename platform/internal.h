@@ -4,6 +4,7 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform::internal {
@@ -81,6 +82,12 @@ void RepaintWholeWindow();
 // that stands still (display/screen.cpp).
 void ShowAgainIfWindowChanged();
 
+// The viewer's sign over the picture on the screen, with `text`, until hidden; never in the
+// canvas nor in the picture shown (display/screen.cpp).
+void ShowSign(const std::string& text);
+void HideSign();
+// Boxes of the picture on the screen shown again, at once (display/screen.cpp).
+void ShowOnScreen(const std::vector<pixman_box32_t>& boxes);
 // The last frame that a replay left undrawn, drawn and shown at once, whole (display/screen.cpp).
 void ShowHeldFrame();
 // A picture of the canvas's format as a PNG file's bytes, opaque; false on failure

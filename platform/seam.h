@@ -40,6 +40,8 @@ void UseGamepads();
 // the first). Pixels are 0x..RRGGBB; the top byte means nothing.
 uint32_t Pixel(int x, int y);
 const uint32_t* LastPresented();
+// What the screen shows: the last presented frame, with the viewer's sign over it while it shows.
+const uint32_t* OnScreen();
 int PresentCount();
 // Of the frames presented, those whose picture had changed (or whose window needed it) and so
 // were shown, and how many pixels of the canvas the last of them changed.

@@ -17,6 +17,7 @@
 #include "display/letterbox.h"
 #include "display/pacer.h"
 #include "display/show.h"
+#include "display/sign.h"
 #include "display/video.h"
 #include "display/window.h"
 #include "input/input.h"
@@ -51,6 +52,12 @@ struct Screen
     int lastShownArea = 0;
     bool windowChanged = false;  // since the last frame was shown
 } screen;
+
+void Copy(pixman_image_t* from, pixman_image_t* to, const pixman_box32_t& b)
+{
+    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, b.x1, b.y1, 0, 0, b.x1, b.y1,
+                             b.x2 - b.x1, b.y2 - b.y1);
+}
 
 // Pacing reads and sleeps on one clock, to a fraction of a millisecond.
 double NowMs()
@@ -131,7 +138,7 @@ void ShowOnGpu(const internal::Changed* changed, bool paced)
 // The program goes on at the page's next animation frame.
 void ShowInPage(const internal::Changed* changed, bool paced)
 {
-    internal::PutInPage(screen.shown, changed);
+    internal::PutInPage(internal::OnScreen(), changed);
     const double now = NowMs();
     if (paced) os::SleepUntil(screen.pacer->Shown(now, now, WindowHidden()));
 }
@@ -160,13 +167,11 @@ void ShowChanges(pixman_image_t* canvas, bool paced)
     const pixman_box32_t* changed = pixman_region32_rectangles(screen.changed.get(), &n);
     std::vector<pixman_box32_t>& boxes = screen.boxes;
     BoxesToShow(changed, n, kBoxGap, kMostBoxes, &boxes);
-    for (const pixman_box32_t& b : boxes) {
-        pixman_image_composite32(PIXMAN_OP_SRC, canvas, nullptr, screen.shown, b.x1, b.y1, 0, 0,
-                                 b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
-    }
+    for (const pixman_box32_t& b : boxes) Copy(canvas, screen.shown, b);
     pixman_region32_clear(screen.changed.get());
     ++screen.shownCount;
     screen.lastShownArea = Area(boxes);
+    internal::KeepSignOver(&boxes);
     const bool whole = screen.windowChanged;
     screen.windowChanged = false;
     Show(whole ? nullptr : &boxes, paced);
@@ -222,7 +227,6 @@ void DropShownPicture()
     pixman_region32_clear(screen.changed.get());
 }
 
-
 }  // namespace
 
 bool OpenDisplay(int width, int height)
@@ -260,6 +264,7 @@ bool OpenDisplay(int width, int height)
 // The shown picture stays, so that a test can still look at the last frame after the end.
 void CloseDisplay()
 {
+    internal::DropSign();
     internal::CloseSurfacePath();
     internal::CloseGpuPath();
     internal::CloseGameWindow();
@@ -302,6 +307,11 @@ void ShowHeldFrame()
     ShowChanges(DrawnCanvas(), false);
 }
 
+void ShowOnScreen(const Changed& boxes)
+{
+    Show(&boxes, false);
+}
+
 void RepaintWholeWindow()
 {
     internal::RebindSurface();
@@ -313,7 +323,7 @@ void ShowAgainIfWindowChanged()
     if (!screen.windowChanged) return;
     screen.windowChanged = false;
     if (screen.path == Path::kSurface) PutOnSurface(nullptr);
-    if (screen.path == Path::kPage) PutInPage(screen.shown, nullptr);
+    if (screen.path == Path::kPage) PutInPage(internal::OnScreen(), nullptr);
     if (screen.path == Path::kGpu) {
         DrawGpuTexture();  // the texture holds the picture shown
         PresentOnGpu();
@@ -338,6 +348,13 @@ namespace seam {
 void UseHeadless()
 {
     internal::Seam().headless = true;
+}
+
+const uint32_t* OnScreen()
+{
+    return screen.presentCount == 0 ? nullptr
+                                    : reinterpret_cast<const uint32_t*>(
+                                          pixman_image_get_data(platform::internal::OnScreen()));
 }
 
 const uint32_t* LastPresented()

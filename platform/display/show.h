@@ -19,6 +19,8 @@ bool OpenSurfacePath(SDL_Window* window, pixman_image_t* shown);
 void PutOnSurface(const Changed* changed);
 // The window was resized or uncovered: the next put takes its surface anew, bars and all.
 void RebindSurface();
+// From now on the picture put is `shown`, of the same size (the picture with the viewer's sign).
+void SurfaceShowsFrom(pixman_image_t* shown);
 void CloseSurfacePath();
 
 // With a GPU (show_gpu.cpp): one streaming texture that the GPU scales, with vsync where the
@@ -30,6 +32,7 @@ void PutOnGpu(const Changed* changed);
 // The texture as it stands into the back buffer once more: the same picture.
 void DrawGpuTexture();
 void PresentOnGpu();
+void GpuShowsFrom(pixman_image_t* shown);
 void CloseGpuPath();
 
 // In a page (show_page.cpp): the page puts the changed part into its canvas, which the browser

@@ -108,6 +108,11 @@ void PutOnGpu(const Changed* changed)
     DrawGpuTexture();
 }
 
+void GpuShowsFrom(pixman_image_t* shown)
+{
+    path.shown = shown;
+}
+
 void PresentOnGpu()
 {
     SDL_RenderPresent(path.renderer);

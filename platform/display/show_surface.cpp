@@ -127,6 +127,11 @@ void PutOnSurface(const Changed* changed)
     SDL_UpdateWindowSurfaceRects(path.window, rects.data(), static_cast<int>(rects.size()));
 }
 
+void SurfaceShowsFrom(pixman_image_t* shown)
+{
+    path.shown = shown;
+}
+
 void RebindSurface()
 {
     path.rebind = true;

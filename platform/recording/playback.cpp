@@ -12,68 +12,25 @@
 #include "clock.h"
 #include "internal.h"
 #include "os/os.h"
-#include "recording/playback.h"
+#include "recording/player.h"
 #include "recording/recording.h"
 #include "seam.h"
 
 namespace platform {
+
+internal::Player player;
+
 namespace {
 
+using internal::Aim;
+using internal::kMostMadeUp;
+using internal::kNormalSpeed;
+using internal::kShownEvery;
+using internal::kSpeeds;
+using internal::Reanchor;
+using internal::StartOver;
 using recording::Decoder;
 using recording::Question;
-
-constexpr double kSpeeds[] = {0.25, 0.5, 1, 2, 4, 8, 16};
-constexpr int kNormalSpeed = 2;
-constexpr int kSpeedCount = sizeof kSpeeds / sizeof kSpeeds[0];
-// Faster than played, a frame is shown only once this long after the last one shown: the
-// display shows no more than 60 a second anyway.
-constexpr int32_t kShownEvery = 15;
-// The most that a playback fallen behind makes up by hurrying: the jitter of ordinary frames.
-// Further behind (a machine too slow for the game, a stall), it gives up the rest and plays on
-// from there, so that no wait of the session, the five seconds of a game's end above all, is
-// cut short by more than this.
-constexpr int32_t kMostMadeUp = 100;
-
-// Thrown to run the program's cycle again from its start, caught by RunSession.
-struct StartOver
-{
-};
-
-enum class Aim { kNone, kMoment, kFrame };
-
-struct Player
-{
-    std::optional<Decoder> decoder;
-    recording::Recording original;  // what starting over plays again
-    std::string path;
-    internal::PlaybackMode mode = internal::PlaybackMode::kWatch;
-    int32_t startClock = 0;
-    int32_t length = 0;  // the moment of the recording's last answer
-    // The recorded clock r is due on the live clock at anchorLive + (r - anchorRec) / speed.
-    bool paced = false;
-    int32_t anchorLive = 0, anchorRec = 0;
-    int speed = kNormalSpeed;
-    bool watched = false;
-    int32_t lastWatch = 0;
-    bool delayed = false;
-    int32_t clockAtDelay = 0;
-    // Frames presented since the start, the moment of the last, and when one was last shown.
-    int frames = 0;
-    int32_t frameMoment = 0;
-    // Where the watcher is: the moment gone to by the last seek, or that of the frame shown.
-    int32_t position = 0;
-    bool shownAny = false;
-    int32_t lastShown = 0;
-    // What the watcher asked for: to stand on the frame shown, to go to a moment (the frame at
-    // it) or to a frame by its number from 0.
-    bool standing = false;
-    Aim aim = Aim::kNone;
-    int32_t aimMoment = 0;
-    int aimFrame = 0;
-    bool arriveAfterFrame = false;
-    bool atEnd = false;
-    bool startingOver = false;
-} player;
 
 int32_t Moment()
 {
@@ -83,13 +40,6 @@ int32_t Moment()
 bool Watching()
 {
     return player.mode == internal::PlaybackMode::kWatch;
-}
-
-void Reanchor(int32_t recorded)
-{
-    player.paced = true;
-    player.anchorLive = internal::LiveMillisecs(0);
-    player.anchorRec = recorded;
 }
 
 int32_t DueAt(int32_t recorded)
@@ -211,99 +161,7 @@ int32_t Play(Question q, int key)
     return answer;
 }
 
-std::string TooLarge(const std::string& path)
-{
-    return path + " is larger than any recording (" +
-           std::to_string(recording::kLargestFile >> 20) + " MB, about three days of play)";
-}
-
-// Reads the recording at `path`: the header first, so that a file of another kind is refused
-// before the rest is read, and never more than a recording can hold. "-" is standard input.
-bool ReadFile(const std::string& path, const std::string& gameVersion, std::vector<uint8_t>* bytes,
-              std::string* error)
-{
-    std::FILE* f = path == "-" ? stdin : os::OpenToRead(path);
-    if (!f) {
-        *error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    bytes->resize(recording::kLongestHeader);
-    bytes->resize(std::fread(bytes->data(), 1, bytes->size(), f));
-    bool ok = !std::ferror(f) && recording::CheckHeader(*bytes, path, gameVersion, error) > 0;
-    // A file whose size is known (not a device or a pipe) is refused or read into room of that
-    // size at once.
-    const long here = std::ftell(f);
-    if (ok && here >= 0 && std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        ok = size < 0 || static_cast<size_t>(size) <= recording::kLargestFile;
-        if (!ok) *error = TooLarge(path);
-        if (ok && size > 0) bytes->reserve(static_cast<size_t>(size));
-        std::fseek(f, here, SEEK_SET);
-    }
-    uint8_t chunk[65536];
-    for (size_t n; ok && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) {
-        ok = bytes->size() + n <= recording::kLargestFile;
-        if (ok) bytes->insert(bytes->end(), chunk, chunk + n);
-        if (!ok) *error = TooLarge(path);
-    }
-    if (std::ferror(f)) {
-        *error = "cannot read " + path + ": " + std::strerror(errno);
-        ok = false;
-    }
-    if (f != stdin) std::fclose(f);
-    return ok;
-}
-
-// Goes to a frame that lies behind: the program's cycle runs again from its start.
-void StartOverTo(Aim aim, int32_t moment, int frame)
-{
-    if (!os::StartsOverInProcess() || player.original.bytes.empty()) return;
-    player.aim = aim;
-    player.aimMoment = moment;
-    player.aimFrame = frame;
-    throw StartOver{};
-}
-
 }  // namespace
-
-bool ReplayFrom(const std::string& path, const std::string& gameVersion, std::string* error)
-{
-    std::vector<uint8_t> bytes;
-    if (!ReadFile(path, gameVersion, &bytes, error)) return false;
-    return ReplayFromBytes(std::move(bytes), path, gameVersion, error);
-}
-
-bool ReplayFromBytes(std::vector<uint8_t> bytes, const std::string& path,
-                     const std::string& gameVersion, std::string* error)
-{
-    internal::ResetReplay();
-    if (bytes.size() > recording::kLargestFile) {
-        *error = TooLarge(path);
-        return false;
-    }
-    recording::Recording r;
-    r.firstRecord = recording::CheckHeader(bytes, path, gameVersion, error);
-    if (r.firstRecord == 0) return false;
-    r.bytes = std::move(bytes);
-    int64_t length = 0;
-    if (!recording::CheckRecords(r, path, error, &length)) return false;
-    player.decoder.emplace(r);
-    player.original = std::move(r);
-    player.path = path;
-    player.startClock = player.decoder->Clock();
-    player.length = static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX));
-    return true;
-}
-
-bool WatchAtSpeed(double speed)
-{
-    return internal::SetSpeed(speed);
-}
-
-void WatchFromMoment(int32_t moment)
-{
-    internal::WatchFrom(moment);
-}
 
 int RunSession(const std::function<int()>& play)
 {
@@ -332,6 +190,22 @@ seam::ReplayPosition seam::WhereInReplay()
 }
 
 namespace internal {
+
+void Reanchor(int32_t recorded)
+{
+    player.paced = true;
+    player.anchorLive = LiveMillisecs(0);
+    player.anchorRec = recorded;
+}
+
+void StartPlayback(recording::Recording r, const std::string& path, int64_t length)
+{
+    player.decoder.emplace(r);
+    player.original = std::move(r);
+    player.path = path;
+    player.startClock = player.decoder->Clock();
+    player.length = static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX));
+}
 
 int32_t PlayAnswer(Question question, int key)
 {
@@ -415,78 +289,9 @@ void SetPlaybackMode(PlaybackMode mode)
     if (mode != PlaybackMode::kWatch) player.original = recording::Recording{};
 }
 
-PlaybackState Playback()
-{
-    return PlaybackState{player.position, player.length, kSpeeds[player.speed], player.standing};
-}
-
-std::string RecordingPath()
-{
-    return player.path;
-}
-
-void TogglePause()
-{
-    player.standing = !player.standing;
-}
-
-void GoTo(int32_t moment)
-{
-    if (moment < 0) moment = 0;
-    if (moment >= player.position && player.atEnd) return;  // nothing lies ahead
-    if (moment >= player.frameMoment) {
-        player.aim = Aim::kMoment;
-        player.aimMoment = moment;
-        return;
-    }
-    StartOverTo(Aim::kMoment, moment, 0);
-}
-
-void StepFrames(int by)
-{
-    if (!player.standing) return;
-    if (by > 0 && !player.atEnd) {
-        player.aim = Aim::kFrame;
-        player.aimFrame = player.frames;
-    }
-    if (by < 0 && player.frames >= 2) StartOverTo(Aim::kFrame, 0, player.frames - 2);
-}
-
-void GoToFirstFrame()
-{
-    StartOverTo(Aim::kFrame, 0, 0);
-}
-
-void GoToEnd()
-{
-    player.standing = true;
-    if (!player.atEnd) GoTo(INT32_MAX);
-}
-
-void ChangeSpeed(int by)
-{
-    player.speed = std::max(0, std::min(kSpeedCount - 1, player.speed + by));
-    Reanchor(player.decoder->Clock());
-}
-
-bool SetSpeed(double speed)
-{
-    for (int i = 0; i < kSpeedCount; ++i) {
-        if (kSpeeds[i] == speed) player.speed = i;
-    }
-    return kSpeeds[player.speed] == speed;
-}
-
-void WatchFrom(int32_t moment)
-{
-    player.aim = Aim::kMoment;
-    player.aimMoment = moment;
-    // Past the end: the last frame, paused.
-    if (moment >= player.length) player.standing = true;
-}
-
 void ResetPlayback()
 {
+    ResetViewer();
     player = Player{};
 }
 

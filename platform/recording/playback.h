@@ -10,6 +10,9 @@
 
 namespace platform::internal {
 
+// Plays back the recording `r`, read from `path` and checked whole, whose clock moves `length`
+// milliseconds from start to end (reading.cpp).
+void StartPlayback(recording::Recording r, const std::string& path, int64_t length);
 // The recorded answer to the game's question, given at the pace it was given; a recording that
 // ends, or that the question does not fit, ends the program.
 int32_t PlayAnswer(recording::Question question, int key);
@@ -42,8 +45,10 @@ void ChangeSpeed(int by);
 bool SetSpeed(double speed);
 void WatchFrom(int32_t moment);
 
-// Reads the watcher's keys and pads and does what they ask (viewer.cpp).
+// Reads the watcher's keys and pads and does what they ask, and keeps the sign that tells where
+// the watcher is (viewer.cpp).
 void WatchKeys();
+void ResetViewer();
 
 // Scoring (verify.cpp): each frame presented, at its moment; the end of the recording.
 void VerifyFrame(int32_t moment);

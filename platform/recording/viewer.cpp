@@ -3,7 +3,12 @@
 // period and comma step a frame on or back while paused; Home goes to the first frame, End to
 // the last; Escape ends. A pad: A or Back pauses, the shoulders go 5 seconds back or on, the
 // D-pad's left and right step frames while paused and its up and down change the speed, Start
-// ends.
+// ends. After each of them, for two seconds, a sign over the picture tells the moment, the length
+// and the speed.
+#include <cstdio>
+#include <string>
+
+#include "clock.h"
 #include "input/keys.h"
 #include "internal.h"
 #include "recording/playback.h"
@@ -12,6 +17,28 @@ namespace platform::internal {
 namespace {
 
 constexpr int32_t kSeekStep = 5000;
+constexpr int32_t kSignShows = 2000;
+
+bool signShown = false;
+int32_t signUntil = 0;
+
+// A moment as minutes, seconds and tenths: "1:05.3".
+std::string Clock(int32_t ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d.%d", ms / 60000, ms / 1000 % 60, ms / 100 % 10);
+    return text;
+}
+
+std::string SignText()
+{
+    const PlaybackState p = Playback();
+    const char* speed = p.speed == 0.25 ? "1/4x" : p.speed == 0.5 ? "1/2x" : nullptr;
+    char times[16];
+    std::snprintf(times, sizeof times, "%gx", p.speed);
+    return Clock(p.moment) + " / " + Clock(p.length) + "  " + (speed ? speed : times) +
+           (p.standing ? "  paused" : "");
+}
 
 int Keys(int key)
 {
@@ -24,8 +51,19 @@ int Buttons(int key)
 
 }  // namespace
 
+void ResetViewer()
+{
+    signShown = false;
+}
+
 void WatchKeys()
 {
+    const int32_t now = LiveMillisecs(0);
+    if (signShown && ClockDiff(now, signUntil) >= 0) {
+        signShown = false;
+        HideSign();
+    }
+    if (signShown) ShowSign(SignText());  // the moment moves on
     if (Keys(kKeyEscape) + Buttons(kKeyEscape)) EndProgram(0);
     const int pauses = Keys(kKeySpace) + Keys(kKeyP) + Buttons(kKeySpace) + Buttons(kKeyP);
     if (pauses % 2) TogglePause();
@@ -35,6 +73,11 @@ void WatchKeys()
     const int seeks = Keys(kKeyRight) + Buttons(kKeyPadRightShoulder) - Keys(kKeyLeft) -
                       Buttons(kKeyPadLeftShoulder);
     const bool home = Keys(kKeyHome) > 0, end = Keys(kKeyEnd) > 0;
+    if (pauses || faster || slower || steps || seeks || home || end) {
+        signShown = true;
+        signUntil = ClockAdd(now, kSignShows);
+        ShowSign(SignText());
+    }
     // Each of these may start the program's cycle over, and so not return: the keys are all
     // read first.
     if (steps) StepFrames(steps);

@@ -59,7 +59,7 @@ struct PaceFrame
 };
 
 // The session of two games, recorded once in this run, and every frame of it as watching it at
-// its pace shows it.
+// its pace shows it. Each runs the program: the first call comes before a test runs its own.
 const std::string& Recorded();
 const std::vector<PaceFrame>& AtPace();
 // The frame at `moment`: the last one shown at or before it (the first, before the first).

@@ -239,3 +239,37 @@ TEST(Viewer, SpeedsStepUpAndDownAndStayWithinTheirRange)
         EXPECT_NEAR(ratio, c.second, c.second * 0.05);
     }
 }
+
+// The sign shows over the picture on the screen for two seconds after each key of the
+// watcher's, never in the frame presented; then the screen shows the frame alone again.
+TEST(Viewer, TheSignShowsForTwoSecondsOverTheScreenNeverInTheFrame)
+{
+    const auto differs = [] {
+        const uint32_t *screen = seam::OnScreen(), *frame = seam::LastPresented();
+        int n = 0;
+        for (int i = 0; i < 640 * 480; ++i) n += (screen[i] & 0xffffff) != (frame[i] & 0xffffff);
+        return n;
+    };
+    const std::vector<PaceFrame>& pace = AtPace();
+    int before = -1, during = -1, after = -1, at = 0;
+    int n = 0;
+    bool wrong = false;
+    RunWith([] { return Replay(Recorded()); },
+            [&](int) {
+                const seam::ReplayPosition where = seam::WhereInReplay();
+                if (++n == 300) {
+                    before = differs();
+                    Press(kKeyDown);
+                    at = seam::Clock();
+                }
+                const int32_t since = seam::Clock() - at;
+                if (n > 300 && since > 100 && since < 1900) during = std::max(during, differs());
+                if (n > 300 && since > 2100) after = std::max(after, differs());
+                wrong |= n > 300 && FrameHash() != pace[where.frame].hash;
+                if (n > 300 && since > 3000) Press(kKeyEscape);
+            });
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(during, 500) << "the sign shows";
+    EXPECT_EQ(after, 0) << "and is gone after two seconds";
+    EXPECT_FALSE(wrong) << "the frames presented never hold it";
+}

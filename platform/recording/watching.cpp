@@ -1,0 +1,104 @@
+// Platform: what the watcher of a recording can ask of the player: pause, go to a moment, step
+// a frame, change the speed; and where the watcher is.
+#include <algorithm>
+
+#include "internal.h"
+#include "os/os.h"
+#include "recording/player.h"
+#include "recording/recording.h"
+
+namespace platform {
+
+bool WatchAtSpeed(double speed)
+{
+    return internal::SetSpeed(speed);
+}
+
+void WatchFromMoment(int32_t moment)
+{
+    internal::WatchFrom(moment);
+}
+
+namespace internal {
+
+void StartOverTo(Aim aim, int32_t moment, int frame)
+{
+    if (!os::StartsOverInProcess() || player.original.bytes.empty()) return;
+    player.aim = aim;
+    player.aimMoment = moment;
+    player.aimFrame = frame;
+    throw StartOver{};
+}
+
+PlaybackState Playback()
+{
+    return PlaybackState{player.position, player.length, kSpeeds[player.speed], player.standing};
+}
+
+std::string RecordingPath()
+{
+    return player.path;
+}
+
+void TogglePause()
+{
+    player.standing = !player.standing;
+}
+
+void GoTo(int32_t moment)
+{
+    if (moment < 0) moment = 0;
+    if (moment >= player.position && player.atEnd) return;  // nothing lies ahead
+    if (moment >= player.frameMoment) {
+        player.aim = Aim::kMoment;
+        player.aimMoment = moment;
+        return;
+    }
+    StartOverTo(Aim::kMoment, moment, 0);
+}
+
+void StepFrames(int by)
+{
+    if (!player.standing) return;
+    if (by > 0 && !player.atEnd) {
+        player.aim = Aim::kFrame;
+        player.aimFrame = player.frames;
+    }
+    if (by < 0 && player.frames >= 2) StartOverTo(Aim::kFrame, 0, player.frames - 2);
+}
+
+void GoToFirstFrame()
+{
+    StartOverTo(Aim::kFrame, 0, 0);
+}
+
+void GoToEnd()
+{
+    player.standing = true;
+    if (!player.atEnd) GoTo(INT32_MAX);
+}
+
+void ChangeSpeed(int by)
+{
+    player.speed = std::max(0, std::min(kSpeedCount - 1, player.speed + by));
+    Reanchor(player.decoder->Clock());
+}
+
+bool SetSpeed(double speed)
+{
+    for (int i = 0; i < kSpeedCount; ++i) {
+        if (kSpeeds[i] == speed) player.speed = i;
+    }
+    return kSpeeds[player.speed] == speed;
+}
+
+void WatchFrom(int32_t moment)
+{
+    player.aim = Aim::kMoment;
+    player.aimMoment = moment;
+    // Past the end: the last frame, paused.
+    if (moment >= player.length) player.standing = true;
+}
+
+}  // namespace internal
+}  // namespace platform
