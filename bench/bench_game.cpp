@@ -2,8 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "canvas/canvas.h"
 #include "catalogue.h"
@@ -11,8 +9,6 @@
 #include "display/video.h"
 #include "game.h"
 #include "input/input.h"
-#include "player.h"
-#include "recording/recording.h"
 #include "seam.h"
 #include "sound/mixer.h"
 #include "sound/sound.h"
@@ -181,46 +177,6 @@ void BM_StartUpToFirstFrame(benchmark::State& state)
     seam::Reset();
 }
 BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
-
-// A recording of ten minutes of scripted play, made once (in some seconds).
-const std::vector<uint8_t>& TenMinuteRecording()
-{
-    static std::vector<uint8_t> bytes;
-    if (!bytes.empty()) return bytes;
-    const std::string path = "/tmp/lanepop-bench-ten-minutes.lanepop";
-    std::remove(path.c_str());
-    OpenHeadless();
-    std::string error;
-    RecordTo(path, "bench", &error);
-    SeedRnd(Millisecs());
-    StartGame();
-    ScriptedPlayer player{1};
-    for (int frame = 0; frame < 36000; ++frame) {
-        player.PressNow(seam::Clock());
-        RunFrame();
-        KeyHit(kKeyEscape);
-        seam::AdvanceClock(frame % 3 == 0 ? 16 : 17);
-        if (gameState == kLost) StartGame();
-    }
-    seam::Reset();  // the recording is finished and closed
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    std::remove(path.c_str());
-    return bytes;
-}
-
-// Reading and checking a recording of ten minutes of play, as --replay does before the window
-// opens.
-void BM_ReadTenMinuteRecording(benchmark::State& state)
-{
-    const std::vector<uint8_t>& tenMinutes = TenMinuteRecording();
-    std::string error;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReplayFromBytes(tenMinutes, "ten minutes", "bench", &error));
-    state.counters["bytes_a_minute"] = static_cast<double>(tenMinutes.size()) / 10;
-    seam::Reset();
-}
-BENCHMARK(BM_ReadTenMinuteRecording)->Unit(benchmark::kMillisecond);
 
 // Showing the canvas on a screen of the given size without a GPU: the whole-number or
 // sharp-bilinear scaling into the window surface, every frame.

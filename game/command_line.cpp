@@ -57,11 +57,11 @@ const char* const kUsage =
     "                             (unset: the game chooses by the display)\n"
     "\n"
     "Exit status: 0 after quitting from the title screen, closing the window or the end of\n"
-    "a replay, or a recording verified or its still written; 1 when no display can be opened, a\n"
-    "recording cannot be played or this text cannot be written; 2 for an unknown option or a\n"
-    "bad value, or a FILE to record to or an OUT.png that exists already or cannot be made;\n"
-    "3 when the game was played but its recording could not be written to the end (a full\n"
-    "disk).\n";
+    "a replay, or a recording verified or its still written; 1 when no display can be\n"
+    "opened, a recording cannot be played or this text cannot be written; 2 for an unknown\n"
+    "option or a bad value, or a FILE to record to or an OUT.png that exists already or\n"
+    "cannot be made; 3 when the game was played but its recording could not be written to\n"
+    "the end (a full disk).\n";
 
 // Prints a text that is all the program has to say; one that cannot be written (a full disk,
 // a closed pipe) is a failure, not a success.
