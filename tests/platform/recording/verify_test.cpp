@@ -126,6 +126,7 @@ TEST(Verify, WhatReplayRefusesOrWhatStopsFittingSaysNothingOnStandardOutput)
     EXPECT_EQ(v.out, "");
 
     const std::string missing = TempPath("missing.lanepop");
+    const std::string recorded = Recorded();  // a run of its own, before this test's
     const auto run = [](const std::vector<std::string>& args, std::string* err) {
         testing::internal::CaptureStdout();
         const int status = RunCommandLine(
@@ -154,10 +155,10 @@ TEST(Verify, WhatReplayRefusesOrWhatStopsFittingSaysNothingOnStandardOutput)
         {{"--still", missing, "end", "x.png"}, 1, "lanepop: cannot read "},
         {{"--speed", "2"}, 2, "lanepop: --speed and --from go with a recording"},
         {{"--from", "2"}, 2, "lanepop: --speed and --from go with a recording"},
-        {{Recorded(), "--speed", "3"}, 2, "lanepop: '3' is no speed"},
-        {{Recorded(), "--speed", "fast"}, 2, "lanepop: 'fast' is no speed"},
-        {{Recorded(), "--from", "a"}, 2, "lanepop: 'a' is no number of seconds"},
-        {{Recorded(), "--speed", "0.25", "--from", "12.5"}, 7, ""},
+        {{recorded, "--speed", "3"}, 2, "lanepop: '3' is no speed"},
+        {{recorded, "--speed", "fast"}, 2, "lanepop: 'fast' is no speed"},
+        {{recorded, "--from", "a"}, 2, "lanepop: 'a' is no number of seconds"},
+        {{recorded, "--speed", "0.25", "--from", "12.5"}, 7, ""},
     };
     for (const auto& c : cases) {
         std::string err;
