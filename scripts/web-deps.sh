@@ -62,11 +62,14 @@ cpu_family = 'wasm32'
 cpu = 'wasm32'
 endian = 'little'
 CROSS
+    # The page runs on one thread, whose thread-local storage Debian's Emscripten 3.1.6 leaves at
+    # address 0 without pthreads: pixman's cache of composite functions, kept there, would be
+    # written over the program's first kilobytes of data. Plain statics instead.
     meson setup "$work/$1-build" --cross-file "$work/meson-cross.txt" --prefix "$prefix" \
         --libdir lib --buildtype release -Ddefault_library=static -Dtests=disabled \
         -Dgtk=disabled -Dlibpng=disabled -Dopenmp=disabled -Dmmx=disabled -Dsse2=disabled \
         -Dssse3=disabled -Dvmx=disabled -Darm-simd=disabled -Dneon=disabled -Diwmmxt=disabled \
-        -Dmips-dspr2=disabled -Dloongson-mmi=disabled
+        -Dmips-dspr2=disabled -Dloongson-mmi=disabled -Dtls=disabled -Dc_args=-DPIXMAN_NO_TLS
     ninja -C "$work/$1-build" -j "$jobs"
     ninja -C "$work/$1-build" install
     # pixman's SSE2 code, which Emscripten's SSE2 headers put in WebAssembly's 128-bit vectors:
@@ -81,8 +84,8 @@ pixman_implementation_t *_pixman_x86_get_implementations(pixman_implementation_t
     return _pixman_implementation_create_sse2(imp);
 }
 SHIM
-    local flags=(-O2 -DHAVE_CONFIG_H -DUSE_SSE2=1 -I"$work/$1-build/pixman" -Ipixman
-        -Wno-unknown-attributes)
+    local flags=(-O2 -DHAVE_CONFIG_H -DUSE_SSE2=1 -DPIXMAN_NO_TLS -I"$work/$1-build/pixman"
+        -Ipixman -Wno-unknown-attributes)
     emcc "${flags[@]}" -msimd128 -msse2 -c pixman/pixman-sse2.c -o pixman-sse2.o
     emcc "${flags[@]}" -c pixman-wasm-simd.c -o pixman-wasm-simd.o
     emar d "$prefix/lib/libpixman-1.a" pixman-x86.c.o
