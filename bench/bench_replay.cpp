@@ -140,6 +140,25 @@ void BM_SeekToTheEndOfTenMinutes(benchmark::State& state)
 }
 BENCHMARK(BM_SeekToTheEndOfTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same, then 5 seconds back: the program's cycle run again from the start, drawing only from
+// the frame gone to (or the still it shows). Take the seek above from this for the seek back.
+void BM_SeekThereAndBackInTenMinutes(benchmark::State& state)
+{
+    const std::string path = PathOf(10);
+    Recording(10);
+    for (auto _ : state) {
+        RunToTheEnd([&] {
+            std::string error;
+            ReplayFrom(path, "1.0.0", &error);
+            WatchFromMoment(595000);
+            seam::ScriptPress(seam::Clock() + 1, kKeyP);
+            seam::ScriptPress(seam::Clock() + 30, kKeyLeft);
+            seam::ScriptPress(seam::Clock() + 60, kKeyEscape);
+        });
+    }
+}
+BENCHMARK(BM_SeekThereAndBackInTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // --still ... end of a ten-minute recording, the picture written.
 void BM_StillAtTheEndOfTenMinutes(benchmark::State& state)
 {

@@ -60,8 +60,12 @@ bool CanvasOpen();
 void FlushCanvas();
 // The picture as drawn so far (flushed).
 pixman_image_t* CanvasImage();
-// From now on no drawing call draws: nothing will be seen or read (a recording scored).
+// From now on no drawing call draws: nothing will be seen or read (a recording scored, the frames
+// before the one a replay goes to); until KeepDrawing, at the start of a frame.
 void DiscardDrawing();
+void KeepDrawing();
+// How many copies of the canvas were made (CopyCanvas: a pause's still) since it was reset.
+int CanvasCopies();
 // The picture as its pixels stand, without drawing what is pending.
 pixman_image_t* DrawnCanvas();
 // Flushes, and adds to `into` every pixel that changed since the last call (all of them after

@@ -111,6 +111,23 @@ void DiscardDrawing()
     canvas.discard = true;
 }
 
+void KeepDrawing()
+{
+    if (!canvas.discard) return;
+    canvas.discard = false;
+    // Each frame begins with a clear, which went by unkept.
+    canvas.pending.Clear();
+    DrawOp clear;
+    clear.box = internal::WholeCanvas(canvas);
+    canvas.pending.Add(clear);
+    canvas.pendingIsHeld = false;
+}
+
+int CanvasCopies()
+{
+    return canvas.copies;
+}
+
 pixman_image_t* DrawnCanvas()
 {
     return canvas.image;
@@ -161,6 +178,7 @@ void ResetDrawingState()
     canvas.width = canvas.height = 0;
     canvas.checkDamage = false;
     canvas.discard = false;
+    canvas.copies = 0;
     canvas.damageMismatches = 0;
     canvas.redraws = 0;
     canvas.red = canvas.green = canvas.blue = 255;

@@ -218,6 +218,7 @@ int TextWidth(const std::string& text)
 std::unique_ptr<Image> CopyCanvas()
 {
     if (!internal::CanvasOpen()) return nullptr;
+    ++canvas.copies;
     // The still answers a key, so it is made in one pixman copy, and carries its pixels only in
     // the form the canvas draws from.
     auto image = std::make_unique<Image>();

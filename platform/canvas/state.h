@@ -25,6 +25,7 @@ struct CanvasState
     bool pendingIsHeld = true;  // nothing drawn since the pixels were brought up to date
     bool stale = false;         // the pixels lag behind `held`: frames nobody saw were not drawn
     bool discard = false;       // nothing drawn will ever be seen or read: nothing is kept
+    int copies = 0;             // of the canvas made (CopyCanvas), since it opened
     Region changed;             // pixels changed since the screen last took them
     std::vector<pixman_box32_t> scratch;
 

@@ -112,6 +112,14 @@ void Pace(int32_t recorded)
     }
 }
 
+// A still's frame reached: found without drawing, it is gone to again, drawn; then written.
+void StillArrived()
+{
+    if (!player.stillFirstPass) internal::StillReached();
+    player.stillFirstPass = false;
+    internal::StartOverTo(Aim::kFrame, 0, std::max(0, player.frames - 1));
+}
+
 // The frame aimed at is the last one presented, which nobody has seen: it is shown (or, for a
 // still, written), and the replay goes on from it at its pace, or stands on it.
 void Arrive()
@@ -120,7 +128,7 @@ void Arrive()
                           ? std::max(player.frameMoment, std::min(player.aimMoment, player.length))
                           : player.frameMoment;
     player.aim = Aim::kNone;
-    if (player.mode == internal::PlaybackMode::kStill) internal::StillReached();
+    if (player.mode == internal::PlaybackMode::kStill) StillArrived();
     internal::ShowHeldFrame();
     player.shownAny = true;
     player.lastShown = internal::LiveMillisecs(0);
@@ -133,7 +141,7 @@ void Arrive()
 void AtTheEnd()
 {
     if (player.mode == internal::PlaybackMode::kVerify) internal::VerifyEnded();
-    if (player.mode == internal::PlaybackMode::kStill) internal::StillReached();
+    if (player.mode == internal::PlaybackMode::kStill) StillArrived();
     if (player.aim != Aim::kNone || player.standing) StandAtTheEnd();
 }
 
@@ -176,6 +184,10 @@ int RunSession(const std::function<int()>& play)
             player.frameMoment = 0;
             player.atEnd = false;
             player.startingOver = true;
+            if (player.drawFrom > 0)
+                internal::DiscardDrawing();
+            else
+                internal::KeepDrawing();
         } catch (const std::bad_alloc&) {
             // A recording that needs more than there is: refused, never played otherwise.
             os::WriteError("lanepop: out of memory\n");
@@ -234,6 +246,13 @@ FrameFate ReplayFrame()
     player.startingOver = false;
     ++player.frames;
     player.frameMoment = Moment();
+    const int frame = player.frames - 1;
+    if (frame == static_cast<int>(player.seen.size())) player.seen.push_back(player.frameMoment);
+    const int copies = CanvasCopies();
+    if (copies != player.copiesSeen && (player.copiedIn.empty() || player.copiedIn.back() < frame))
+        player.copiedIn.push_back(frame);
+    player.copiesSeen = copies;
+    if (player.frames == player.drawFrom) KeepDrawing();  // the next frame is drawn
     if (player.mode == PlaybackMode::kVerify) {
         VerifyFrame(player.frameMoment);
         return FrameFate::kPassOver;
@@ -285,8 +304,11 @@ bool ReplaySilent()
 void SetPlaybackMode(PlaybackMode mode)
 {
     player.mode = mode;
-    // Nothing starts over: the recording need not be kept twice.
-    if (mode != PlaybackMode::kWatch) player.original = recording::Recording{};
+    // A score never starts over: the recording need not be kept twice.
+    if (mode == PlaybackMode::kVerify) player.original = recording::Recording{};
+    // A still finds its frame without drawing, then draws only what that frame needs.
+    player.stillFirstPass = mode == PlaybackMode::kStill && os::StartsOverInProcess();
+    if (player.stillFirstPass) DiscardDrawing();
 }
 
 void ResetPlayback()

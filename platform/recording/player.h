@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "recording/format.h"
 #include "recording/playback.h"
@@ -64,6 +65,14 @@ struct Player
     bool arriveAfterFrame = false;
     bool atEnd = false;
     bool startingOver = false;
+    // What the runs so far have shown of the recording: each frame's moment, by its number, and
+    // the frames during whose drawing the canvas was copied (a pause's still). A run started
+    // over draws nothing before the frame `drawFrom`: the frame gone to, or the copy it needs.
+    std::vector<int32_t> seen;
+    std::vector<int> copiedIn;
+    int copiesSeen = 0;
+    int drawFrom = 0;
+    bool stillFirstPass = false;  // --still: the frame is found first without drawing
 };
 
 // The recorded clock as the watcher stands now, from the next answer on: the anchor of the pace.

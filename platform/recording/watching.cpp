@@ -27,6 +27,19 @@ void StartOverTo(Aim aim, int32_t moment, int frame)
     player.aim = aim;
     player.aimMoment = moment;
     player.aimFrame = frame;
+    // The frame gone to, where a run has shown it already; drawing starts there, or at the
+    // frame that copied the canvas last before it, whose still it may show.
+    int to = aim == Aim::kFrame ? frame : -1;
+    const std::vector<int32_t>& seen = player.seen;
+    if (aim == Aim::kMoment && !seen.empty() && moment < seen.back())
+        to = std::max(
+            0, static_cast<int>(std::upper_bound(seen.begin(), seen.end(), moment) - seen.begin()) -
+                   1);
+    player.drawFrom = 0;
+    for (const int copied : player.copiedIn) {
+        if (copied <= to) player.drawFrom = copied;
+    }
+    if (to >= 0 && player.drawFrom == 0) player.drawFrom = to;
     throw StartOver{};
 }
 

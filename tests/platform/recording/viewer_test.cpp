@@ -144,6 +144,42 @@ TEST(Viewer, StepsGoAFrameOnOrBackFromWhereverTheViewerStands)
                     {"home, then back", {kKeyHome, kKeyLeft, kKeyComma}, 0}});
 }
 
+// A frame in the middle of the game's own pause (P), which shows the still of the game taken as
+// it began: its frames stand unchanged, all at one moment (a pause asks no clock).
+int InTheGamesPause()
+{
+    const std::vector<PaceFrame>& pace = AtPace();
+    for (int i = 0, same = 0; i + 1 < static_cast<int>(pace.size()); ++i) {
+        same = pace[i + 1].hash == pace[i].hash && pace[i].gameState == kPlaying ? same + 1 : 0;
+        if (same == 20) return i;
+    }
+    return -1;
+}
+
+TEST(Viewer, GoingBackIntoAPauseShowsItsStill)
+{
+    const int paused = InTheGamesPause();
+    ASSERT_GT(paused, 0);
+    const std::vector<PaceFrame>& pace = AtPace();
+    // Stepped back into it from its last frame (the frame at its moment), and gone back 5 seconds
+    // into it from later on.
+    const int last = FrameAt(pace[paused].moment);
+    for (const int key : {kKeyComma, kKeyLeft}) {
+        const int32_t from = pace[paused].moment + (key == kKeyComma ? 0 : 5000);
+        const Watched w = Watch(
+            1,
+            [&] {
+                Press(kKeyP);
+                Press(key, 20);
+                Press(kKeyEscape, 40);
+            },
+            [&] { WatchFromMoment(from); });
+        const int expected = key == kKeyComma ? last - 1 : last;
+        EXPECT_EQ(w.frame, expected);
+        EXPECT_EQ(w.hash, pace[expected].hash);
+    }
+}
+
 TEST(Viewer, TheLastFrameIsAsFarAsSeeksAndStepsGo)
 {
     const int last = static_cast<int>(AtPace().size()) - 1;
