@@ -9,6 +9,8 @@
 #include "fixture.h"
 #include "game.h"
 #include "input/input.h"
+#include "seam.h"
+#include "session.h"
 #include "system.h"
 
 using namespace platform;
@@ -183,4 +185,57 @@ TEST_F(GamepadTest, StartingAndEndingThePadsLeavesNothingRunning)
     }
     done = true;
     for (auto& t : busy) t.join();
+}
+
+// While a recording is watched, a pad's buttons are the viewer's own: the right shoulder goes 5
+// seconds on, the D-pad's up speeds up, and its right (a step, while paused) does nothing in
+// play, where the keyboard's Right would go 5 seconds on.
+TEST_F(GamepadTest, APadWatchesARecordingItsOwnWay)
+{
+    const std::vector<PaceFrame>& pace = AtPace();
+    const struct
+    {
+        SDL_GameControllerButton button;
+        int32_t ahead;  // how far the recording goes, at least, in the 100 ms after the press
+        double speed;   // the recording's time against the live clock afterwards
+    } cases[] = {
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 5000, 1},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 0, 2},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0, 1},
+    };
+    for (const auto& c : cases) {
+        int n = 0, shown = 0;
+        int32_t pressed = 0, from = 0, ahead = -1;
+        int32_t firstLive = 0, firstMoment = 0, lastLive = 0, lastMoment = 0;
+        bool wrong = false;
+        Pad pad{};
+        RunWith(
+            [] {
+                seam::UseGamepads();
+                return Replay(Recorded());
+            },
+            [&](int) {
+                const seam::ReplayPosition where = seam::WhereInReplay();
+                ++n;
+                if (n == 1) pad = Plug();  // once the game has started its pads
+                if (n == 300) {
+                    pad.Button(c.button, true);
+                    pressed = seam::Clock(), from = where.moment;
+                }
+                if (n == 301) pad.Button(c.button, false);
+                if (n > 300 && ahead < 0 && seam::Clock() - pressed >= 100)
+                    ahead = where.moment - from;
+                if (n == 600) firstLive = seam::Clock(), firstMoment = where.moment;
+                if (n > 600) lastLive = seam::Clock(), lastMoment = where.moment;
+                if (seam::ShownCount() != shown) wrong |= FrameHash() != pace[where.frame].hash;
+                shown = seam::ShownCount();
+                if (lastMoment - firstMoment > 5000) seam::ScriptPress(seam::Clock(), kKeyEscape);
+            });
+        EXPECT_GE(ahead, c.ahead) << c.button;
+        EXPECT_LT(ahead, c.ahead + 1000) << c.button;
+        EXPECT_NEAR(double(lastMoment - firstMoment) / (lastLive - firstLive), c.speed,
+                    c.speed * 0.05)
+            << c.button;
+        EXPECT_FALSE(wrong) << c.button;
+    }
 }
