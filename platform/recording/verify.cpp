@@ -1,5 +1,5 @@
-// Platform: a recording scored (--verify) and one of its frames written (--still), each by
-// playing it through as fast as it goes, with no window, no sound and no waiting.
+// Platform: a recording scored (--verify) by playing it through as fast as it goes, with no
+// window, no sound and no waiting.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -29,12 +29,6 @@ struct Scoring
     bool firstFrameDue = false;
     int32_t lastFrame = 0;
 } scoring;
-
-struct Still
-{
-    os::File file = os::kNoFile;
-    std::string out;
-} still;
 
 // A string as JSON has it, quotes included.
 std::string Quoted(const std::string& s)
@@ -73,27 +67,6 @@ bool VerifyFrom(const std::string& path, const std::string& gameVersion, std::st
     scoring = Scoring{};
     scoring.on = true;
     scoring.version = gameVersion;
-    return true;
-}
-
-bool StillFrom(const std::string& path, const std::string& gameVersion, int32_t moment,
-               const std::string& out, std::string* error, int* status)
-{
-    *status = 1;
-    if (!ReplayFrom(path, gameVersion, error)) return false;
-    bool exists = false;
-    int why = 0;
-    still.file = os::CreateNewFile(out, &exists, &why);
-    if (still.file == os::kNoFile) {
-        *error = exists ? out + " exists already; a still never overwrites a file"
-                        : "cannot write " + out + ": " + os::ErrorText(why);
-        *status = 2;
-        return false;
-    }
-    still.out = out;
-    internal::SetPlaybackMode(internal::PlaybackMode::kStill);
-    internal::WatchFrom(moment);
-    RunHeadless();
     return true;
 }
 
@@ -149,29 +122,6 @@ void VerifyEnded()
         EndProgram(1);
     }
     EndProgram(0);
-}
-
-void StillReached()
-{
-    std::vector<uint8_t> png;
-    pixman_image_t* canvas = CanvasOpen() ? (DrawHeldFrame(), DrawnCanvas()) : nullptr;
-    const bool encoded = canvas && EncodePng(canvas, &png);
-    int why = 0;
-    bool ok = encoded && os::WriteAll(still.file, png.data(), png.size(), &why);
-    int closing = 0;
-    if (!os::Close(still.file, &closing) && ok) {
-        ok = false;
-        why = closing;
-    }
-    still.file = os::kNoFile;
-    if (ok) EndProgram(0);
-    os::Remove(still.out);
-    os::WriteError("lanepop: " +
-                   (!canvas    ? RecordingPath() + " has no frame to write"
-                    : !encoded ? std::string("cannot make the picture")
-                               : "cannot write " + still.out + ": " + os::ErrorText(why)) +
-                   "\n");
-    EndProgram(1);
 }
 
 }  // namespace internal
