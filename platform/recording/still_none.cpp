@@ -6,9 +6,13 @@
 
 namespace platform {
 
-bool StillFrom(const std::string&, const std::string&, int32_t, const std::string&,
+bool StillFrom(const std::string& path, const std::string& gameVersion, int32_t, const std::string&,
                std::string* error, int* status)
 {
+    // A recording that --replay refuses is refused as on the desktop, first.
+    *status = 1;
+    if (!ReplayFrom(path, gameVersion, error)) return false;
+    internal::ResetReplay();
     *error = "--still writes no picture in a page";
     *status = 2;
     return false;
