@@ -122,9 +122,9 @@ void BM_VerifyAnHour(benchmark::State& state)
 }
 BENCHMARK(BM_VerifyAnHour)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The viewer gone to 5 seconds before the end of a ten-minute recording, from its start (as a
-// seek back does, with no keyframes): every frame run, drawn into lists, only the last drawn.
-void BM_SeekToTheEndOfTenMinutes(benchmark::State& state)
+// The ten-minute recording watched from 5 seconds before its end, standing there, then the
+// watcher's `keys` 30 ms apart, then Escape.
+void WatchTheEndOfTenMinutes(benchmark::State& state, std::initializer_list<int> keys)
 {
     const std::string path = PathOf(10);
     Recording(10);
@@ -133,10 +133,19 @@ void BM_SeekToTheEndOfTenMinutes(benchmark::State& state)
             std::string error;
             ReplayFrom(path, "1.0.0", &error);
             WatchFromMoment(595000);
-            seam::ScriptPress(seam::Clock() + 1, kKeyP);        // stands there,
-            seam::ScriptPress(seam::Clock() + 30, kKeyEscape);  // and ends
+            int32_t at = seam::Clock() + 1;
+            seam::ScriptPress(at, kKeyP);
+            for (const int key : keys) seam::ScriptPress(at += 30, key);
+            seam::ScriptPress(at + 30, kKeyEscape);
         });
     }
+}
+
+// The first seek there, from the start (no keyframes): every frame run, drawn into lists, only
+// the last drawn.
+void BM_SeekToTheEndOfTenMinutes(benchmark::State& state)
+{
+    WatchTheEndOfTenMinutes(state, {});
 }
 BENCHMARK(BM_SeekToTheEndOfTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -144,18 +153,7 @@ BENCHMARK(BM_SeekToTheEndOfTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTi
 // the frame gone to (or the still it shows). Take the seek above from this for the seek back.
 void BM_SeekThereAndBackInTenMinutes(benchmark::State& state)
 {
-    const std::string path = PathOf(10);
-    Recording(10);
-    for (auto _ : state) {
-        RunToTheEnd([&] {
-            std::string error;
-            ReplayFrom(path, "1.0.0", &error);
-            WatchFromMoment(595000);
-            seam::ScriptPress(seam::Clock() + 1, kKeyP);
-            seam::ScriptPress(seam::Clock() + 30, kKeyLeft);
-            seam::ScriptPress(seam::Clock() + 60, kKeyEscape);
-        });
-    }
+    WatchTheEndOfTenMinutes(state, {kKeyLeft});
 }
 BENCHMARK(BM_SeekThereAndBackInTenMinutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 

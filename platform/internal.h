@@ -29,7 +29,8 @@ int32_t LiveKeyHit(int key);
 int32_t LiveKeyDown(int key);
 int32_t LiveFocusLost(int);
 // The presses of `key` by the keyboard (or a test's script), or by pads, since the last call,
-// apart from the game's hits: the viewer's keys (input/input.cpp).
+// apart from the game's hits: the viewer's keys (input/input.cpp). Takes in no events: the
+// viewer pumps them once for all its keys.
 int LiveHitsOf(bool pad, int key);
 // Sleeps on the live clock (the manual one advances at once), answering the close button.
 void LiveDelay(int ms);

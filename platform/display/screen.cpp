@@ -53,12 +53,6 @@ struct Screen
     bool windowChanged = false;  // since the last frame was shown
 } screen;
 
-void Copy(pixman_image_t* from, pixman_image_t* to, const pixman_box32_t& b)
-{
-    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, b.x1, b.y1, 0, 0, b.x1, b.y1,
-                             b.x2 - b.x1, b.y2 - b.y1);
-}
-
 // Pacing reads and sleeps on one clock, to a fraction of a millisecond.
 double NowMs()
 {
@@ -167,7 +161,7 @@ void ShowChanges(pixman_image_t* canvas, bool paced)
     const pixman_box32_t* changed = pixman_region32_rectangles(screen.changed.get(), &n);
     std::vector<pixman_box32_t>& boxes = screen.boxes;
     BoxesToShow(changed, n, kBoxGap, kMostBoxes, &boxes);
-    for (const pixman_box32_t& b : boxes) Copy(canvas, screen.shown, b);
+    for (const pixman_box32_t& b : boxes) internal::CopyBox(canvas, screen.shown, b);
     pixman_region32_clear(screen.changed.get());
     ++screen.shownCount;
     screen.lastShownArea = Area(boxes);

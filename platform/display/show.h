@@ -12,6 +12,13 @@ namespace platform::internal {
 
 using Changed = std::vector<pixman_box32_t>;
 
+// The box `b` of `from` into the same place of `to`, a picture of the same size.
+inline void CopyBox(pixman_image_t* from, pixman_image_t* to, const pixman_box32_t& b)
+{
+    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, b.x1, b.y1, 0, 0, b.x1, b.y1,
+                             b.x2 - b.x1, b.y2 - b.y1);
+}
+
 // Without a GPU (show_surface.cpp): scaled by us into SDL's window surface, and only the
 // changed rectangles sent to the screen; GL is never loaded. False when the window has no
 // surface of a format we can draw into.

@@ -21,13 +21,8 @@ struct Sign
     pixman_image_t* onScreen = nullptr;  // the picture shown, with the sign over it
     std::unique_ptr<uint32_t[]> pixels;
     pixman_box32_t box{};
+    std::vector<pixman_box32_t> boxes;  // room kept: the boxes shown anew
 } sign;
-
-void Copy(pixman_image_t* from, pixman_image_t* to, const pixman_box32_t& b)
-{
-    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, b.x1, b.y1, 0, 0, b.x1, b.y1,
-                             b.x2 - b.x1, b.y2 - b.y1);
-}
 
 // The part of a width x height picture that the sign of `text` covers: a strip along its foot.
 pixman_box32_t SignBox(const std::string& text, int width, int height)
@@ -72,8 +67,8 @@ pixman_image_t* OnScreen()
 void KeepSignOver(std::vector<pixman_box32_t>* boxes)
 {
     if (!sign.onScreen) return;
-    for (const pixman_box32_t& b : *boxes) Copy(ShownPicture(), sign.onScreen, b);
-    Copy(ShownPicture(), sign.onScreen, sign.box);
+    for (const pixman_box32_t& b : *boxes) CopyBox(ShownPicture(), sign.onScreen, b);
+    CopyBox(ShownPicture(), sign.onScreen, sign.box);
     DrawSign(sign.onScreen, sign.text);
     boxes->push_back(sign.box);
 }
@@ -86,17 +81,17 @@ void ShowSign(const std::string& text)
     if (!sign.onScreen) {
         sign.onScreen = NewImage(pixman_image_get_format(shown), width, height, sign.pixels);
         if (!sign.onScreen) return;
-        Copy(shown, sign.onScreen, pixman_box32_t{0, 0, width, height});
+        CopyBox(shown, sign.onScreen, pixman_box32_t{0, 0, width, height});
         SurfaceShowsFrom(sign.onScreen);
         GpuShowsFrom(sign.onScreen);
     }
-    std::vector<pixman_box32_t> boxes = {sign.box};
-    Copy(shown, sign.onScreen, sign.box);  // the last sign gone
+    sign.boxes.assign(1, sign.box);
+    CopyBox(shown, sign.onScreen, sign.box);  // the last sign gone
     sign.text = text;
     sign.box = SignBox(text, width, height);
     DrawSign(sign.onScreen, text);
-    boxes.push_back(sign.box);
-    ShowOnScreen(boxes);
+    sign.boxes.push_back(sign.box);
+    ShowOnScreen(sign.boxes);
 }
 
 void HideSign()

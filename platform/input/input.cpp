@@ -270,7 +270,6 @@ int32_t internal::LiveKeyHit(int key)
 
 int internal::LiveHitsOf(bool pad, int key)
 {
-    internal::PumpEvents();
     std::array<int, kKeyCount>& from = pad ? padHits : keyboardHits;
     const int n = from[key];
     from[key] = 0;

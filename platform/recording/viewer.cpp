@@ -58,6 +58,7 @@ void ResetViewer()
 
 void WatchKeys()
 {
+    PumpEvents();
     const int32_t now = LiveMillisecs(0);
     if (signShown && ClockDiff(now, signUntil) >= 0) {
         signShown = false;
