@@ -47,7 +47,6 @@ struct Watched
 {
     int status = -1;
     int frame = -1;  // where the watcher stood at the end
-    int32_t moment = 0;
     uint64_t hash = 0;
     bool wrongFrame = false;  // a frame shown that watching at pace would not show there
 };
@@ -81,7 +80,6 @@ Watched Watch(int at, const std::function<void()>& act, const std::function<void
         });
     w.status = run.status;
     w.frame = seam::WhereInReplay().frame;
-    w.moment = seam::WhereInReplay().moment;
     w.hash = FrameHash();
     return w;
 }
