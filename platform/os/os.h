@@ -78,9 +78,18 @@ void PutInPage(const uint32_t* rgba, int width, int height, const Box* boxes, in
 // Elsewhere nothing.
 void ShowPause(bool paused);
 
+// In a page: tells the page's controls where the watcher of a recording is: the moment of the
+// frame shown and the length, in milliseconds, the speed, and whether the watcher stands on the
+// frame. Elsewhere nothing: the viewer's sign over the picture says it.
+void ShowWatching(int32_t moment, int32_t length, double speed, bool standing);
+
 // Whether a replay can start the program's cycle over within the process (a seek back): where
 // the program unwinds its own stack (exceptions), yes; the page starts a new run instead.
 bool StartsOverInProcess();
+// In a page: the page is to start a new run of the program once this one ends, and to hand it
+// `count` numbers, `state`, which say where the watch goes on (lanepop_go_on, web/page.cpp).
+// Elsewhere nothing.
+void GoOnInNewRun(const int32_t* state, int count);
 
 // What the display tells us before we choose how to show the canvas.
 struct DisplayFacts

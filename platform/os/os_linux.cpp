@@ -214,10 +214,14 @@ void PutInPage(const uint32_t*, int, int, const Box*, int) {}
 
 void ShowPause(bool) {}
 
+void ShowWatching(int32_t, int32_t, double, bool) {}
+
 bool StartsOverInProcess()
 {
     return true;
 }
+
+void GoOnInNewRun(const int32_t*, int) {}
 
 std::string DisplayName()
 {

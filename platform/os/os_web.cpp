@@ -150,9 +150,28 @@ void ShowPause(bool paused)
     TellPause(paused);
 }
 
+// clang-format off
+EM_JS(void, TellWatching, (int moment, int length, double speed, int standing), {
+    if (Module['onWatch']) Module['onWatch'](moment, length, speed, !!standing);
+});
+EM_JS(void, TellGoOn, (const int32_t* state, int count), {
+    if (Module['onGoOn']) Module['onGoOn'](Array.from(HEAP32.subarray(state >> 2, (state >> 2) + count)));
+});
+// clang-format on
+
+void ShowWatching(int32_t moment, int32_t length, double speed, bool standing)
+{
+    TellWatching(moment, length, speed, standing);
+}
+
 bool StartsOverInProcess()
 {
     return false;
+}
+
+void GoOnInNewRun(const int32_t* state, int count)
+{
+    TellGoOn(state, count);
 }
 
 void QuietSoundLibraries() {}

@@ -217,6 +217,7 @@ void StartPlayback(recording::Recording r, const std::string& path, int64_t leng
     player.path = path;
     player.startClock = player.decoder->Clock();
     player.length = static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX));
+    internal::GoOnWhereGiven();
 }
 
 int32_t PlayAnswer(Question question, int key)

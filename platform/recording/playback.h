@@ -44,6 +44,12 @@ void GoToEnd();  // the last frame, standing on it
 void ChangeSpeed(int by);
 bool SetSpeed(double speed);
 void WatchFrom(int32_t moment);
+// In the page: a watch started over goes on in this run, as the run before it asked (its aim, of
+// Aim in player.h, and its moment or frame; whether it stands; the speed by its number; the
+// first frame drawn).
+void GoOnWith(int aim, int32_t moment, int frame, bool standing, int speed, int drawFrom);
+// In the page: the seek bar's moment to go to, taken at the viewer's next look at its keys.
+void SeekFromPage(int32_t moment);
 
 // Reads the watcher's keys and pads and does what they ask, and keeps the sign that tells where
 // the watcher is (viewer.cpp).

@@ -77,8 +77,11 @@ struct Player
 
 // The recorded clock as the watcher stands now, from the next answer on: the anchor of the pace.
 void Reanchor(int32_t recorded);
-// Goes to a frame that lies behind: the program's cycle runs again from its start.
+// Goes to a frame that lies behind: the program's cycle runs again from its start (in the page,
+// a new run of the program does).
 void StartOverTo(Aim aim, int32_t moment, int frame);
+// The new run's side in the page: where the watch goes on, once its recording is read.
+void GoOnWhereGiven();
 
 }  // namespace platform::internal
 

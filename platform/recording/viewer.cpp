@@ -11,6 +11,7 @@
 #include "clock.h"
 #include "input/keys.h"
 #include "internal.h"
+#include "os/os.h"
 #include "recording/playback.h"
 
 namespace platform::internal {
@@ -21,6 +22,22 @@ constexpr int32_t kSignShows = 2000;
 
 bool signShown = false;
 int32_t signUntil = 0;
+// The page's seek bar, let go at a moment not yet gone to.
+bool seekAsked = false;
+int32_t seekTo = 0;
+// What the page's controls were last told.
+PlaybackState told{-1, -1, 0, false};
+
+// The page's controls follow the watcher; elsewhere this tells no one.
+void TellWhere()
+{
+    const PlaybackState p = Playback();
+    if (p.moment == told.moment && p.length == told.length && p.speed == told.speed &&
+        p.standing == told.standing)
+        return;
+    told = p;
+    os::ShowWatching(p.moment, p.length, p.speed, p.standing);
+}
 
 // A moment as minutes, seconds and tenths: "1:05.3".
 std::string Clock(int32_t ms)
@@ -54,6 +71,14 @@ int Buttons(int key)
 void ResetViewer()
 {
     signShown = false;
+    seekAsked = false;
+    told = PlaybackState{-1, -1, 0, false};
+}
+
+void SeekFromPage(int32_t moment)
+{
+    seekAsked = true;
+    seekTo = moment;
 }
 
 void WatchKeys()
@@ -73,8 +98,10 @@ void WatchKeys()
     const int steps = Keys(kKeyPeriod) + Buttons(kKeyRight) - Keys(kKeyComma) - Buttons(kKeyLeft);
     const int seeks = Keys(kKeyRight) + Buttons(kKeyPadRightShoulder) - Keys(kKeyLeft) -
                       Buttons(kKeyPadLeftShoulder);
-    const bool home = Keys(kKeyHome) > 0, end = Keys(kKeyEnd) > 0;
-    if (pauses || faster || slower || steps || seeks || home || end) {
+    const bool home = Keys(kKeyHome) > 0, end = Keys(kKeyEnd) > 0, seek = seekAsked;
+    seekAsked = false;
+    TellWhere();
+    if (pauses || faster || slower || steps || seeks || home || end || seek) {
         signShown = true;
         signUntil = ClockAdd(now, kSignShows);
         ShowSign(SignText());
@@ -83,6 +110,7 @@ void WatchKeys()
     // read first.
     if (steps) StepFrames(steps);
     if (seeks) GoTo(Playback().moment + seeks * kSeekStep);
+    if (seek) GoTo(seekTo);
     if (home) GoToFirstFrame();
     if (end) GoToEnd();
 }

@@ -21,9 +21,40 @@ void WatchFromMoment(int32_t moment)
 
 namespace internal {
 
+namespace {
+
+// Where a watch started over in a new run of the program goes on, handed to it by the page
+// before the recording is read: the fields of GoOnWith, in its order.
+constexpr int kGoOnCount = 6;
+bool goOnGiven = false;
+int32_t goOn[kGoOnCount];
+
+}  // namespace
+
+void GoOnWith(int aim, int32_t moment, int frame, bool standing, int speed, int drawFrom)
+{
+    goOnGiven = true;
+    const int32_t state[kGoOnCount] = {aim, moment, frame, standing, speed, drawFrom};
+    std::copy(state, state + kGoOnCount, goOn);
+}
+
+void GoOnWhereGiven()
+{
+    if (!goOnGiven) return;
+    goOnGiven = false;
+    if (goOn[0] < static_cast<int>(Aim::kMoment) || goOn[0] > static_cast<int>(Aim::kFrame)) return;
+    player.aim = static_cast<Aim>(goOn[0]);
+    player.aimMoment = std::max(0, goOn[1]);
+    player.aimFrame = std::max(0, goOn[2]);
+    player.standing = goOn[3] != 0;
+    player.speed = std::max(0, std::min(kSpeedCount - 1, static_cast<int>(goOn[4])));
+    player.drawFrom = std::max(0, goOn[5]);
+    if (player.drawFrom > 0) DiscardDrawing();
+}
+
 void StartOverTo(Aim aim, int32_t moment, int frame)
 {
-    if (!os::StartsOverInProcess() || player.original.bytes.empty()) return;
+    if (player.original.bytes.empty()) return;
     player.aim = aim;
     player.aimMoment = moment;
     player.aimFrame = frame;
@@ -40,6 +71,15 @@ void StartOverTo(Aim aim, int32_t moment, int frame)
         if (copied <= to) player.drawFrom = copied;
     }
     if (to >= 0 && player.drawFrom == 0) player.drawFrom = to;
+    if (!os::StartsOverInProcess()) {
+        // The page: a new run goes there, and this one ends, as quietly as starting over.
+        const int32_t state[kGoOnCount] = {
+            static_cast<int32_t>(aim), moment,       frame,
+            player.standing,           player.speed, player.drawFrom};
+        os::GoOnInNewRun(state, kGoOnCount);
+        player.startingOver = true;
+        EndProgram(0);
+    }
     throw StartOver{};
 }
 

@@ -7,6 +7,7 @@
 
 #include "internal.h"
 #include "os/os.h"
+#include "recording/playback.h"
 #include "recording/recording.h"
 #include "web/page.h"
 
@@ -35,4 +36,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int lanepop_save_session()
     if (platform::SaveSessionSoFar(platform::page::kSavedSession, &error)) return 1;
     platform::os::WriteError("lanepop: cannot save the session: " + error + "\n");
     return 0;
+}
+
+// The seek bar of a recording watched, let go at `moment` (milliseconds).
+extern "C" EMSCRIPTEN_KEEPALIVE void lanepop_seek(int moment)
+{
+    platform::internal::SeekFromPage(moment);
+}
+
+// A new run of a recording watched, before its program starts: where the watch goes on, as the
+// run before it asked (the numbers of its onGoOn, in their order).
+extern "C" EMSCRIPTEN_KEEPALIVE void lanepop_go_on(int aim, int moment, int frame, int standing,
+                                                   int speed, int drawFrom)
+{
+    platform::internal::GoOnWith(aim, moment, frame, standing != 0, speed, drawFrom);
 }

@@ -7,6 +7,7 @@
 #include "fixture.h"
 #include "game.h"
 #include "input/keys.h"
+#include "recording/player.h"
 #include "recording/recording.h"
 #include "seam.h"
 #include "session.h"
@@ -175,6 +176,39 @@ TEST(Viewer, GoingBackIntoAPauseShowsItsStill)
         const int expected = key == kKeyComma ? last - 1 : last;
         EXPECT_EQ(w.frame, expected);
         EXPECT_EQ(w.hash, pace[expected].hash);
+    }
+}
+
+// Where the program cannot start over in process (the page), a new run takes the watch on from
+// where the run before it was going: a frame, drawn from it or from the start (the game's pause
+// needs its still, copied before it), or a moment; standing there, at the speed it had.
+TEST(Viewer, ANewRunTakesTheWatchOnToWhereTheLastWasGoing)
+{
+    using internal::Aim;
+    const std::vector<PaceFrame>& pace = AtPace();
+    const int paused = InTheGamesPause();
+    ASSERT_GT(paused, 0);
+    const int32_t m = pace[kAt].moment + 7;
+    struct GoOn
+    {
+        Aim aim;
+        int32_t moment;
+        int frame, drawFrom, expected;
+    };
+    for (const GoOn& c :
+         {GoOn{Aim::kFrame, 0, kAt - 1, kAt - 1, kAt - 1}, GoOn{Aim::kFrame, 0, paused, 0, paused},
+          GoOn{Aim::kMoment, m, 0, 0, FrameAt(m)}, GoOn{Aim::kFrame, 0, 0, 0, 0}}) {
+        RunWith(
+            [&] {
+                internal::GoOnWith(static_cast<int>(c.aim), c.moment, c.frame, true, 5, c.drawFrom);
+                if (!Replay(Recorded())) return false;
+                Press(kKeyEscape, 30);
+                return true;
+            },
+            [](int) {});
+        EXPECT_EQ(seam::WhereInReplay().frame, c.expected) << c.frame;
+        EXPECT_EQ(FrameHash(), pace[c.expected].hash) << c.frame;
+        EXPECT_EQ(internal::Playback().speed, 8);
     }
 }
 
