@@ -35,6 +35,8 @@ export function arrange(screen, touch) {
   put($('loading'), picture);
   put($('bar'), plan.bar);
   $('bar').classList.toggle('side', plan.barSide);
+  put($('viewer'), plan.viewer);
+  $('viewer').classList.toggle('side', plan.barSide && !touch);
   put($('pad'), plan.pad);
   put($('buttons'), plan.buttons);
   $('full').hidden = !fullScreenAllowed();

@@ -12,6 +12,11 @@ export const kWidth = 640;
 export const kHeight = 480;
 export const kBar = 30;        // the bar of buttons, as a strip beneath the picture
 export const kBarSide = 168;   // the same bar standing beside the picture
+// The controls of a recording watched: a strip under the picture, or rows at the top of the bar
+// beside it. Their room is kept whether a recording is watched or not, so that nothing moves
+// when one starts.
+export const kViewer = 32;
+export const kViewerSide = 4 * kViewer;
 export const kKey = 56;        // a touch control's side: more than the 48 that a thumb needs
 export const kGap = 10;
 // The D-pad: three keys across and down; the buttons: Throw, and a column of three beside it.
@@ -56,18 +61,23 @@ function arrangements(view, touch, fullScreen) {
   const { x, y, width: w, height: h } = view;
   if (!touch) {
     if (fullScreen) return [{ room: view }];
+    const side = x + w - kBarSide;
     return [
-      { room: box(x, y, w, h - kBar), bar: box(x, y + h - kBar, w, kBar), barSide: false },
-      { room: box(x, y, w - kBarSide, h), bar: box(x + w - kBarSide, y, kBarSide, h), barSide: true },
+      { room: box(x, y, w, h - kBar - kViewer), bar: box(x, y + h - kBar, w, kBar),
+        viewer: box(x, y + h - kBar - kViewer, w, kViewer), barSide: false },
+      { room: box(x, y, w - kBarSide, h), bar: box(side, y + kViewerSide, kBarSide, h - kViewerSide),
+        viewer: box(side, y, kBarSide, kViewerSide), barSide: true },
     ];
   }
   // Touch: the D-pad under the left thumb, the buttons under the right one; in full screen the
   // bar is left out. Beside the picture, the bar stands under the buttons, one above the other.
   const bar = fullScreen ? 0 : kBar;
   const sideBar = fullScreen ? 0 : 3 * kBar;
+  const viewer = fullScreen ? 0 : kViewer;  // under the picture, however it stands
   return [
     {  // beside: the pad on the left, the buttons on the right
-      room: box(x + kTouchStrip, y, w - 2 * kTouchStrip, h),
+      room: box(x + kTouchStrip, y, w - 2 * kTouchStrip, h - viewer),
+      viewerUnder: !!viewer,
       pad: box(x + kGap, y + (h - kPadSide) / 2, kPadSide, kPadSide),
       buttons: box(x + w - kTouchStrip + (kTouchStrip - kButtonsWidth) / 2,
         y + Math.max(0, (h - sideBar - kButtonsHeight) / 2), kButtonsWidth, kButtonsHeight),
@@ -76,8 +86,9 @@ function arrangements(view, touch, fullScreen) {
     },
     {  // beneath: the picture at the top, the pad and the buttons side by side at the bottom
       // under the thumbs, the bar below them
-      room: box(x, y, w, h - kTouchPanel - bar),
+      room: box(x, y, w, h - kTouchPanel - bar - viewer),
       atTop: true,
+      viewerUnder: !!viewer,
       pad: box(x + kGap, y + h - bar - kTouchPanel + kGap, kPadSide, kPadSide),
       buttons: box(x + w - kGap - kButtonsWidth, y + h - bar - kTouchPanel + kGap +
         (kPadSide - kButtonsHeight) / 2, kButtonsWidth, kButtonsHeight),
@@ -90,17 +101,21 @@ function arrangements(view, touch, fullScreen) {
 // The whole layout for a page of `width` x `height` CSS pixels at `ratio`, with the safe area's
 // `insets` ({top, right, bottom, left}), for the keyboard or for touch, in full screen or not:
 //   picture: {x, y, cssWidth, cssHeight, width, height (screen pixels), prescale, sharp}
-//   bar, pad, buttons: rectangles {x, y, width, height}, or null where there are none
-//   barSide: whether the bar stands beside the picture (its buttons one above the other)
+//   bar, pad, buttons, viewer: rectangles {x, y, width, height}, or null where there are none
+//   barSide: whether the bar stands beside the picture (its buttons one above the other), and the
+//     viewer's controls with it, in rows
 export function layout({ width, height, ratio = 1, insets = {}, touch = false, fullScreen = false }) {
   const { top = 0, right = 0, bottom = 0, left = 0 } = insets;
   const view = box(left, top, width - left - right, height - top - bottom);
   let best = null;
   for (const a of arrangements(view, touch, fullScreen)) {
     const picture = place(a.room, ratio, !!a.atTop);
+    // Under the picture itself, as wide as it (and as the room, where the picture is narrower).
+    const viewer = a.viewerUnder ? box(a.room.x, picture.y + picture.cssHeight, a.room.width,
+      kViewer) : a.viewer || null;
     if (!best || picture.width > best.picture.width) {
       best = { picture, bar: a.bar || null, pad: a.pad || null, buttons: a.buttons || null,
-        barSide: !!a.barSide };
+        viewer, barSide: !!a.barSide };
     }
   }
   return best;

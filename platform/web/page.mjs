@@ -1,5 +1,6 @@
 // The page around the game, wired together: the picture and its layout, the keys and the focus,
-// the touch controls, recordings dropped or chosen, and the end of a run.
+// the touch controls, recordings dropped or chosen and the controls to watch them, and the end of
+// a run.
 import { arrange } from './arrange.mjs';
 import { ignoreHarmlessErrors } from './errors.mjs';
 import { switchFullScreen } from './fullscreen.mjs';
@@ -7,6 +8,7 @@ import { listenToKeys } from './keyboard.mjs';
 import { Runs } from './runs.mjs';
 import { Screen } from './screen.mjs';
 import { TouchControls } from './touch.mjs';
+import { ViewerControls } from './viewer.mjs';
 
 const $ = id => document.getElementById(id);
 const body = document.body;
@@ -24,12 +26,14 @@ const layOut = () => arrange(screen, touch);
 
 const runs = new Runs($('canvas'), {
   say,
-  started: () => {
+  started: run => {
     body.classList.remove('ended');
     controls.paused(false);
+    viewer.show(run.watches);
   },
   ended: () => {
     controls.releaseAll();
+    viewer.show(false);
     body.classList.add('ended');
   },
   put: boxes => {
@@ -37,10 +41,14 @@ const runs = new Runs($('canvas'), {
     screen.update(boxes);
   },
   pause: paused => controls.paused(paused),
+  watching: (...where) => viewer.where(...where),
 });
 
 const controls = new TouchControls({ pad: $('pad'), buttons: $('buttons'), picture: $('screen') },
   (control, key, down) => runs.control(control, key, down), fullScreen);
+
+const viewer = new ViewerControls($('viewer'), (control, key, down) => runs.control(control, key, down),
+  moment => runs.seek(moment));
 
 function playAgain() {
   keys.forget();

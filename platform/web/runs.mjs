@@ -7,7 +7,8 @@ const kSession = 'session.lanepop';
 
 export class Runs {
   // `canvas` is the game's; `hooks`: say(text), started(run), ended(run, status) once the page
-  // shows the end, put(boxes) for each frame put into the canvas, pause(paused).
+  // shows the end, put(boxes) for each frame put into the canvas, pause(paused), and for a
+  // recording watched, watching(moment, length, speed, standing) as the watcher moves.
   constructor(canvas, hooks) {
     this.canvas = canvas;
     this.hooks = hooks;
@@ -24,9 +25,11 @@ export class Runs {
     })();
   }
 
-  // One run of the program, with `args` and `files` ([name, bytes] pairs) of its own.
-  start(args, files) {
-    const run = { startedAt: new Date(), module: null, records: args.includes('--record') };
+  // One run of the program, with `args` and `files` ([name, bytes] pairs) of its own; `goOn`, for
+  // a recording watched, is where the run before it asked this one to take the watch on to.
+  start(args, files, goOn = null) {
+    const run = { startedAt: new Date(), module: null, records: args.includes('--record'),
+      watches: args.includes('--replay'), args, files, goOn: null };
     this.game = run;
     if (run.records) this.recorded = run;
     this.hooks.started(run);
@@ -46,6 +49,13 @@ export class Runs {
         run.module = module;
         for (const [name, bytes] of files) module.FS.writeFile(name, bytes);
       }],
+      onRuntimeInitialized: () => {
+        if (goOn) run.module._lanepop_go_on(...goOn);
+      },
+      onWatch: (...where) => this.hooks.watching(...where),
+      // The watcher went back: the program starts over in a new run, which this one hands where
+      // to go on to as it ends.
+      onGoOn: state => { run.goOn = state; },
       onPut: boxes => this.hooks.put(boxes),
       onPause: paused => this.hooks.pause(paused),
       onExit: status => this.ended(run, status),
@@ -63,7 +73,9 @@ export class Runs {
   ended(run, status) {
     if (run !== this.game) return;
     this.game = null;
-    if (this.after) {
+    if (run.goOn && !this.after && status === 0) {
+      this.start(run.args, run.files, run.goOn);
+    } else if (this.after) {
       const next = this.after;
       this.after = null;
       next();
@@ -93,6 +105,11 @@ export class Runs {
   // A touch control pressed or let go, for the run going on.
   control(control, key, down) {
     if (this.game && this.game.module) this.game.module._lanepop_control(control, key, down ? 1 : 0);
+  }
+
+  // The seek bar of a recording watched let go at `moment` (milliseconds).
+  seek(moment) {
+    if (this.game && this.game.module && this.game.watches) this.game.module._lanepop_seek(moment);
   }
 
   // The sound of the run going on, allowed to start: a page may start it only in the handler of

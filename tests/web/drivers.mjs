@@ -119,7 +119,7 @@ class WebKit {
   }
   async key(key, down) {
     const codes = { Escape: '\uE00C', ArrowUp: '\uE013', ArrowDown: '\uE015', ArrowLeft: '\uE012',
-      ArrowRight: '\uE014', F11: '\uE03B' };
+      ArrowRight: '\uE014', Home: '\uE011', End: '\uE010', F11: '\uE03B' };
     const value = codes[key] || key;
     await this.send('POST', `${this.session}/actions`, { actions: [{ type: 'key', id: 'keys',
       actions: [{ type: down ? 'keyDown' : 'keyUp', value }] }] });

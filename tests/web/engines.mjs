@@ -2,7 +2,7 @@
 // server: the title; Space, an arrow and P; the pause of a lost focus; "Save this session" during a
 // pause, whose download plays in the page to the frame shown at the click; the end of a run, its
 // line, and a new start; a recording made by the Linux build, watched to its last frame and score
-// lines; and no error reported by the page all along.
+// lines, and again with the viewer's keys; and no error reported by the page all along.
 //   node engines.mjs PAGE.html chromium|firefox|webkit RECORDING FRAME LINES [SAVED]
 // FRAME and LINES are the Linux build's hashes of the recording's last frame and score lines (as
 // tests/e2e/xprobe.cpp makes them); SAVED, when given, is where the saved session is written, and
@@ -132,17 +132,59 @@ async function checks(b, url) {
   if (!seen.frame) fail("the recording never showed the Linux build's last frame");
   if (!seen.lines) fail("the recording's title never showed the Linux build's score lines");
 
+  // The viewer's keys on it: End stands on its last frame, the title with the score lines; Left
+  // goes 5 s back, into the pause after the game, which holds its last frame, and Home to the
+  // first frame, each in a new run of the program; End and Space again play on from the end,
+  // which ends the replay.
+  await ask(b, 'drop', 'linux.lanepop', fs.readFileSync(recording).toString('base64'));
+  await until(() => ask(b, 'title'), 'the recording did not start again');
+  const atTheEnd = async what => {
+    await press(b, 'End');
+    await until(async () => (await ask(b, 'lines')) === lines, what, 20000);
+  };
+  await atTheEnd('End did not show the last frame');
+  await sleep(500);
+  if (await ask(b, 'ended')) fail('the replay did not stand on its last frame');
+  await ask(b, 'watch', frame, '');
+  await press(b, 'ArrowLeft');
+  await until(() => b.run(() => watched.frame), 'Left did not go back into the pause after the game');
+  await press(b, 'Home');
+  await until(() => ask(b, 'title'), 'Home did not show the title of the first frame');
+  await atTheEnd('End did not go to the last frame again');
+  await press(b, ' ');
+  await until(() => ask(b, 'ended'), 'Space on the last frame did not end the replay');
+
   const errors = await b.errors();
   if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
   return paused;
+}
+
+// WebKitGTK's page process dies here now and then of an assertion of its own (SIGILL inside
+// libwebkit2gtk, in a call from the page's script; main's page before the viewer's controls too,
+// once in 18 runs), and WebKit reports that the page crashed: the checks run once more, in a
+// fresh browser. Anything else fails at once.
+const kPageLost = /page crash or hang|Could not parse script result/;
+
+async function checksInAFreshBrowser(folder, url) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      browser = await openBrowser(engine, folder);
+      return await checks(browser, url);
+    } catch (e) {
+      if (engine !== 'webkit' || attempt > 1 || !(e instanceof Failure) || !kPageLost.test(e.message))
+        throw e;
+      console.error(`WebKit lost the page (${e.message}): the checks once more`);
+      await browser.close().catch(() => {});
+      browser = null;
+    }
+  }
 }
 
 const folder = scratch();
 const site = await serve({ '/lanepop.html': page });
 let status = 0, browser = null;
 try {
-  browser = await openBrowser(engine, folder);
-  const paused = await checks(browser, site.url + '/lanepop.html');
+  const paused = await checksInAFreshBrowser(folder, site.url + '/lanepop.html');
   console.log(savedPath ? `${savedPath} ${paused}` : `passed: the page plays in ${engine}`);
 } catch (e) {
   console.log(e instanceof Failure ? `FAIL (${engine}): ${e.message}` : e.stack);

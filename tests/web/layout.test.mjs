@@ -52,10 +52,13 @@ test('a desktop window: the picture as tall as it may be, the bar beside or bene
     [1280, 577, 1.5, 0.95, false],
   ];
   for (const [width, height, ratio, share, sharp] of cases) {
-    const { picture, bar, pad, buttons } = layout({ width, height, ratio });
+    const { picture, bar, pad, buttons, viewer } = layout({ width, height, ratio });
     assert.ok(picture.cssHeight >= share * height, `${width}x${height}: ${picture.cssHeight}`);
     assert.equal(picture.sharp, sharp, `${width}x${height}`);
     assert.ok(!overlaps(pictureBox(picture), bar), `${width}x${height}: the bar over the picture`);
+    assert.ok(viewer && viewer.width >= 160, `${width}x${height}: no room for the viewer`);
+    for (const other of [pictureBox(picture), bar])
+      assert.ok(!overlaps(viewer, other), `${width}x${height}: the viewer over another`);
     assert.equal(pad, null);
     assert.equal(buttons, null);
   }
@@ -65,6 +68,7 @@ test('a desktop window: the picture as tall as it may be, the bar beside or bene
   // Full screen: nothing but the picture.
   const full = layout({ width: 1920, height: 1080, fullScreen: true });
   assert.equal(full.bar, null);
+  assert.equal(full.viewer, null);
   assert.deepEqual([full.picture.x, full.picture.y, full.picture.cssHeight], [320, 60, 960]);
 });
 
@@ -80,11 +84,14 @@ test('touch: the whole width of a phone in portrait, controls for thumbs, none o
   ];
   for (const [width, height, ratio, insets] of devices) {
     const what = `${width}x${height}`;
-    const { picture, pad, buttons, bar } = layout({ width, height, ratio, insets, touch: true });
+    const { picture, pad, buttons, bar, viewer } = layout({ width, height, ratio, insets,
+      touch: true });
     const p = pictureBox(picture);
-    for (const [name, r] of [['pad', pad], ['buttons', buttons], ['bar', bar]]) {
+    for (const [name, r] of [['pad', pad], ['buttons', buttons], ['bar', bar], ['viewer', viewer]]) {
       assert.ok(r, `${what}: no ${name}`);
       assert.ok(!overlaps(p, r), `${what}: the ${name} over the picture`);
+      if (name !== 'viewer')
+        assert.ok(!overlaps(viewer, r), `${what}: the viewer over the ${name}`);
       const { top = 0, right = 0, bottom = 0, left = 0 } = insets;
       assert.ok(r.x >= left - 1e-9 && r.y >= top - 1e-9 && r.x + r.width <= width - right + 1e-9 &&
         r.y + r.height <= height - bottom + 1e-9, `${what}: the ${name} outside the safe area`);
