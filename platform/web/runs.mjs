@@ -29,7 +29,7 @@ export class Runs {
   // a recording watched, is where the run before it asked this one to take the watch on to.
   start(args, files, goOn = null) {
     const run = { startedAt: new Date(), module: null, records: args.includes('--record'),
-      watches: args.includes('--replay'), args, files, goOn: null };
+      watches: args.includes('--replay'), args, files, goOn: null, where: null };
     this.game = run;
     if (run.records) this.recorded = run;
     this.hooks.started(run);
@@ -52,7 +52,16 @@ export class Runs {
       onRuntimeInitialized: () => {
         if (goOn) run.module._lanepop_go_on(...goOn);
       },
-      onWatch: (...where) => this.hooks.watching(...where),
+      // Told from within the program's own call: the page's controls change after it returns,
+      // once an animation frame, with the last of what it told.
+      onWatch: (...where) => {
+        if (!run.where) requestAnimationFrame(() => {
+          const told = run.where;
+          run.where = null;
+          if (run === this.game) this.hooks.watching(...told);
+        });
+        run.where = where;
+      },
       // The watcher went back: the program starts over in a new run, which this one hands where
       // to go on to as it ends.
       onGoOn: state => { run.goOn = state; },

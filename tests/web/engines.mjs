@@ -160,9 +160,10 @@ async function checks(b, url) {
 }
 
 // WebKitGTK's page process dies here now and then of an assertion of its own (SIGILL inside
-// libwebkit2gtk, in a call from the page's script; main's page before the viewer's controls too,
-// once in 18 runs), and WebKit reports that the page crashed: the checks run once more, in a
-// fresh browser. Anything else fails at once.
+// libwebkit2gtk, in a call from the page's script: once in 18 runs of the page before the
+// viewer's controls, about once in 5 with them, which change a few times a second while a
+// recording plays), and WebKit reports that the page crashed: the checks run again, up to twice,
+// each time in a fresh browser. Anything else fails at once.
 const kPageLost = /page crash or hang|Could not parse script result/;
 
 async function checksInAFreshBrowser(folder, url) {
@@ -171,7 +172,7 @@ async function checksInAFreshBrowser(folder, url) {
       browser = await openBrowser(engine, folder);
       return await checks(browser, url);
     } catch (e) {
-      if (engine !== 'webkit' || attempt > 1 || !(e instanceof Failure) || !kPageLost.test(e.message))
+      if (engine !== 'webkit' || attempt > 2 || !(e instanceof Failure) || !kPageLost.test(e.message))
         throw e;
       console.error(`WebKit lost the page (${e.message}): the checks once more`);
       await browser.close().catch(() => {});
