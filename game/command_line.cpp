@@ -41,6 +41,7 @@ const char* const kUsage =
     "  abandon the game; quit     Escape              Start\n"
     "  pause, resume              P                   Back (Select)\n"
     "  full screen or a window    F11 or Alt+Enter\n"
+    "  all sound off, back on     M                   Y (the north button)\n"
     "\n"
     "Watching a recording:        keyboard            gamepad\n"
     "  pause, resume              Space or P          A or Back\n"

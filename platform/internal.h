@@ -51,6 +51,10 @@ void CloseAudio();
 // Hands the sounds started since the last call to the mixer, all at once. Called when a frame
 // is presented and before every sleep.
 void StartPendingSounds();
+// All sound off, or back on (M, a pad's north button), fading unless told otherwise; it stays so
+// until switched again, for as long as the program runs.
+void SwitchMute();
+void SetMute(bool muted, bool fade);
 
 // The canvas (canvas/canvas.cpp): width x height pixels that every drawing goes into. Drawing is
 // recorded and carried out when the picture is needed, only where it changed.

@@ -68,6 +68,8 @@ void ClearSoundLog();
 // long headless run does not pile up channels that nobody plays).
 void CaptureAudio(bool on, int outputRate = 48000);
 void MixSound(float* stereo, int frames);
+// Whether the player switched all sound off (M, a pad's north button).
+bool SoundMuted();
 
 // Every random integer drawn from now on, with the bounds it was asked for, in order.
 struct RandomDraw

@@ -88,7 +88,8 @@ void Release(int device, int control)
         holds.end());
 }
 
-// F11 and Alt+Enter switch between full screen and a window; the game never sees them.
+// F11 and Alt+Enter switch between full screen and a window, M the sound off and on; the game
+// never sees them.
 bool SwitchesDisplay(int key)
 {
     return key == kKeyF11 || (key == kKeyEnter && Holding(kKeyboard, kKeyAlt));
@@ -104,8 +105,9 @@ void Apply(EventKind kind, int key, int control, bool repeat)
         return;
     }
     if (key < 0 || key >= kKeyCount) return;
-    if (kind == EventKind::kDown && (swallowed[key] || SwitchesDisplay(key))) {
-        if (!repeat && !swallowed[key]) internal::SwitchDisplayMode();
+    if (kind == EventKind::kDown && (swallowed[key] || SwitchesDisplay(key) || key == kKeyM)) {
+        if (!repeat && !swallowed[key] && key == kKeyM) internal::SwitchMute();
+        if (!repeat && !swallowed[key] && key != kKeyM) internal::SwitchDisplayMode();
         swallowed[key] = true;
         return;
     }
@@ -187,6 +189,7 @@ void PumpWindowEvents()
                 PadRemoved(e.cdevice.which);
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) internal::SwitchMute();
                 Press(e.cbutton.which, e.cbutton.button, internal::PadKey(e.cbutton.button), false);
                 break;
             case SDL_CONTROLLERBUTTONUP:

@@ -14,6 +14,7 @@ enum KeyCode {
     kKeyAlt = 18,
     kKeyF11 = 122,
     kKeyP = 'P',
+    kKeyM = 'M',  // all sound off and on: the platform's own, never the game's
     // The viewer's own keys, while a recording is watched.
     kKeyEnd = 35,
     kKeyHome = 36,

@@ -77,6 +77,9 @@ void PutInPage(const uint32_t* rgba, int width, int height, const Box* boxes, in
 // In a page: tells the page's controls that the game stands in its pause, or no longer does.
 // Elsewhere nothing.
 void ShowPause(bool paused);
+// In a page: tells the page that the player muted all sound, or brought it back, so that the
+// page's next run starts the same way. Elsewhere nothing.
+void ShowMuted(bool muted);
 
 // In a page: tells the page's controls where the watcher of a recording is: the moment of the
 // frame shown and the length, in milliseconds, the speed, and whether the watcher stands on the

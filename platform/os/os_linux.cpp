@@ -214,6 +214,8 @@ void PutInPage(const uint32_t*, int, int, const Box*, int) {}
 
 void ShowPause(bool) {}
 
+void ShowMuted(bool) {}
+
 void ShowWatching(int32_t, int32_t, double, bool) {}
 
 bool StartsOverInProcess()

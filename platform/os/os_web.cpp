@@ -151,6 +151,17 @@ void ShowPause(bool paused)
 }
 
 // clang-format off
+EM_JS(void, TellMuted, (int muted), {
+    if (Module['onMute']) Module['onMute'](!!muted);
+});
+// clang-format on
+
+void ShowMuted(bool muted)
+{
+    TellMuted(muted);
+}
+
+// clang-format off
 EM_JS(void, TellWatching, (int moment, int length, double speed, int standing), {
     if (Module['onWatch']) Module['onWatch'](moment, length, speed, !!standing);
 });

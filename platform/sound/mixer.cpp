@@ -45,6 +45,12 @@ void Mixer::Replace(int channel, SampleBuffer buffer)
     }
 }
 
+void Mixer::SetMuted(bool muted, int fadeFrames)
+{
+    target_ = muted ? 0.0f : 1.0f;
+    step_ = 1.0f / static_cast<float>(std::max(1, fadeFrames));
+}
+
 void Mixer::Mix(float* out, int frames)
 {
     std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
@@ -56,6 +62,12 @@ void Mixer::Mix(float* out, int frames)
             out[2 * i + 1] += s[pos];
         }
         c.position = static_cast<double>(pos);
+    }
+    for (int i = 0; i < frames && (gain_ != 1.0f || target_ != 1.0f); ++i) {
+        gain_ =
+            gain_ < target_ ? std::min(target_, gain_ + step_) : std::max(target_, gain_ - step_);
+        out[2 * i] *= gain_;
+        out[2 * i + 1] *= gain_;
     }
     for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     channels_.erase(std::remove_if(channels_.begin(), channels_.end(),

@@ -29,6 +29,10 @@ class Mixer
     // Ends every channel.
     void StopAll() { channels_.clear(); }
     int ChannelsPlaying() const { return static_cast<int>(channels_.size()); }
+    // Silences the whole mix, or brings it back, fading over `fadeFrames` frames: cut at once, a
+    // sound clicks.
+    void SetMuted(bool muted, int fadeFrames);
+    bool Muted() const { return target_ == 0.0f; }
 
   private:
     struct Channel
@@ -38,6 +42,8 @@ class Mixer
         double position;
     };
     std::vector<Channel> channels_;
+    // The gain of the mix, moving by `step_` a frame toward `target_`.
+    float gain_ = 1.0f, target_ = 1.0f, step_ = 1.0f;
 };
 
 }  // namespace platform

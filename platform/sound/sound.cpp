@@ -40,6 +40,8 @@ struct PendingStart
 // timers the browser slows to one a second, or a device gone quiet. What is started meanwhile is
 // dropped rather than kept, which would all sound at once when it asks again.
 constexpr double kQuietDeviceMs = 250;
+// A mute, and the sound's return, fade over this long: enough not to click.
+constexpr int kMuteFadeMs = 50;
 
 struct Audio
 {
@@ -51,6 +53,7 @@ struct Audio
     bool capture = false;  // headless tests that render the mix themselves
     int outputRate = 48000;
     Mixer mixer;
+    bool muted = false;  // by the player, for as long as the program runs
     int nextChannel = 1;
     // Starts wait here until the frame is shown or the game sleeps, then reach the mixer
     // together: a rate set right after a start is in place from the sound's first sample.
@@ -153,9 +156,23 @@ void CloseAudio()
     audio.device = 0;
     audio.missing = false;
     audio.mixer = Mixer{};
+    audio.mixer.SetMuted(audio.muted, 0);
     audio.prepared.clear();
     audio.recent = {};
     audio.pending.clear();
+}
+
+void SetMute(bool muted, bool fade)
+{
+    audio.muted = muted;
+    const int frames = fade ? audio.outputRate * kMuteFadeMs / 1000 : 0;
+    WithMixer([&](Mixer& m) { m.SetMuted(muted, frames); });
+    os::ShowMuted(muted);
+}
+
+void SwitchMute()
+{
+    SetMute(!audio.muted, true);
 }
 
 void StopSounds()
@@ -315,6 +332,7 @@ void ClearSoundLog()
 void CaptureAudio(bool on, int outputRate)
 {
     audio.capture = on;
+    audio.muted = false;
     if (audio.device) return;  // a real device decides its own rate
     audio.outputRate = outputRate;
     audio.mixer = Mixer{};
@@ -325,6 +343,11 @@ void CaptureAudio(bool on, int outputRate)
 void MixSound(float* stereo, int frames)
 {
     WithMixer([&](Mixer& m) { m.Mix(stereo, frames); });
+}
+
+bool SoundMuted()
+{
+    return audio.muted;
 }
 
 }  // namespace seam

@@ -51,3 +51,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lanepop_go_on(int aim, int moment, int fram
 {
     platform::internal::GoOnWith(aim, moment, frame, standing != 0, speed, drawFrom);
 }
+
+// A new run, before its program starts: all sound off, as the player left it in the run before.
+extern "C" EMSCRIPTEN_KEEPALIVE void lanepop_mute(int muted)
+{
+    platform::internal::SetMute(muted != 0, false);
+}

@@ -42,6 +42,7 @@ const runs = new Runs($('canvas'), {
   },
   pause: paused => controls.paused(paused),
   watching: (...where) => viewer.where(...where),
+  muted: on => body.classList.toggle('muted', on),
 });
 
 const controls = new TouchControls({ pad: $('pad'), buttons: $('buttons'), picture: $('screen') },

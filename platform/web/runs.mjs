@@ -8,13 +8,15 @@ const kSession = 'session.lanepop';
 export class Runs {
   // `canvas` is the game's; `hooks`: say(text), started(run), ended(run, status) once the page
   // shows the end, put(boxes) for each frame put into the canvas, pause(paused), and for a
-  // recording watched, watching(moment, length, speed, standing) as the watcher moves.
+  // recording watched, watching(moment, length, speed, standing) as the watcher moves; muted(on)
+  // when the player switches all sound off or on.
   constructor(canvas, hooks) {
     this.canvas = canvas;
     this.hooks = hooks;
     this.game = null;      // the run going on
     this.recorded = null;  // the last run that recorded a session
     this.after = null;     // what to start once the run going on has ended
+    this.muted = false;    // all sound off (M, a pad's north button), from run to run
     // The WebAssembly, unpacked and compiled once; each run is a new instance of it.
     this.compiled = (async () => {
       const text = atob(document.getElementById('wasm').textContent);
@@ -50,7 +52,12 @@ export class Runs {
         for (const [name, bytes] of files) module.FS.writeFile(name, bytes);
       }],
       onRuntimeInitialized: () => {
+        if (this.muted) run.module._lanepop_mute(1);
         if (goOn) run.module._lanepop_go_on(...goOn);
+      },
+      onMute: muted => {
+        this.muted = muted;
+        this.hooks.muted(muted);
       },
       // Told from within the program's own call: the page's controls change after it returns,
       // once an animation frame, with the last of what it told.

@@ -1,8 +1,8 @@
 // Tests of the browser build, end to end in headless Chromium, each from the built lanepop.html:
 //   node e2e.mjs PAGE.html page file|server   a player on the page: the title, a game played
 //                                             with the keys, the pause and the focus, sound after
-//                                             the first key, the end and a new start, full screen,
-//                                             and nothing asked of the network or kept
+//                                             the first key, M's mute, the end and a new start,
+//                                             full screen, and nothing asked of the network or kept
 //   node e2e.mjs PAGE.html iframe             in a frame of a game site: a click on the game
 //                                             gives it the keys, after a click elsewhere too;
 //                                             F11 says that the site allows no full screen
@@ -148,6 +148,24 @@ async function playOnThePage(browser, url, local) {
 
   const scrolled = await p.evaluate(() => [scrollX, scrollY, document.scrollingElement.scrollTop]);
   if (scrolled.some(v => v !== 0)) fail(`the page scrolled: ${scrolled}`);
+
+  // M switches all sound off and on; typed into a text field of the page, it is the field's.
+  const muted = () => peek(p, "document.body.classList.contains('muted')");
+  await press(p, 'KeyM');
+  await until(muted, 'M did not mute');
+  await p.evaluate(() => {
+    const field = document.body.appendChild(document.createElement('input'));
+    field.id = 'field';
+    field.focus();
+  });
+  await p.keyboard.type('m m');
+  await sleep(300);
+  const typed = await p.evaluate(() => document.getElementById('field').value);
+  if (typed !== 'm m' || !(await muted())) fail(`typed into a field: "${typed}", and the mute switched`);
+  await p.evaluate(() => document.getElementById('field').remove());
+  await press(p, 'KeyM');
+  await until(async () => !(await muted()), 'M again did not bring the sound back');
+  if (!(await showsAny(p, kLaneCell))) fail('typing into a field reached the game');
 
   // F11 asks for full screen, and again for the page.
   await press(p, 'F11');
@@ -300,7 +318,8 @@ async function damaged(browser) {
 }
 
 // A pad as the browser's Gamepad API shows it (the standard mapping), plugged in once the title
-// shows: A starts a game, Back pauses and resumes it, Start abandons it. A pad is not an event
+// shows: A starts a game, Y mutes and brings the sound back, Back pauses and resumes it, Start
+// abandons it. A pad is not an event
 // source but a state the game samples each frame, so a press and its release must each be
 // sampled to count: a push waits, after each, for the game's next look at the pad (counted in
 // getGamepads), however late a busy machine makes it.
@@ -334,9 +353,14 @@ async function pad(browser) {
     await looked(await button(index, true));
     await looked(await button(index, false));
   };
-  const [kA, kBack, kStart] = [0, 8, 9];
+  const [kA, kY, kBack, kStart] = [0, 3, 8, 9];
   await push(kA);
   await until(() => showsAny(p, kLaneCell), 'A on the pad started no game');
+  const muted = () => peek(p, "document.body.classList.contains('muted')");
+  await push(kY);
+  await until(muted, 'Y on the pad did not mute');
+  await push(kY);
+  await until(async () => !(await muted()), 'Y on the pad did not bring the sound back');
   await push(kBack);
   await until(() => showsAny(p, kDimmedLaneCell), 'Back on the pad did not pause');
   await push(kBack);

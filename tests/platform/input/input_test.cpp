@@ -279,3 +279,17 @@ TEST_F(InputTest, F11AndAltEnterSwitchTheDisplayAndAreNotKeys)
     EXPECT_EQ(KeyHit(kKeyEnter), 1);
     EXPECT_TRUE(FullScreen());
 }
+
+TEST_F(InputTest, MAndAPadsNorthButtonSwitchTheSoundAndAreNotKeys)
+{
+    ASSERT_FALSE(seam::SoundMuted());
+    PushKey(SDLK_m, true, false);
+    PushKey(SDLK_m, true, true);  // held: one switch
+    PushKey(SDLK_m, false, false);
+    EXPECT_EQ(KeyHit(kKeyM), 0);
+    EXPECT_TRUE(seam::SoundMuted());
+    PushButton(0, SDL_CONTROLLER_BUTTON_Y, true);
+    PushButton(0, SDL_CONTROLLER_BUTTON_Y, false);
+    EXPECT_EQ(KeyHit(kKeyM), 0);
+    EXPECT_FALSE(seam::SoundMuted());
+}

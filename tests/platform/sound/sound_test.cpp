@@ -6,6 +6,9 @@
 
 #include "display/video.h"
 #include "fixture.h"
+#include "input/input.h"
+#include "input/keys.h"
+#include "seam.h"
 #include "sound/mixer.h"
 #include "sound/sound.h"
 #include "system.h"
@@ -143,6 +146,49 @@ TEST(SoundOutput, APitchedStartSoundsAtItsPitchFromTheFirstSample)
     Present();
     seam::MixSound(out.data(), 512);
     for (int i = 0; i < 512; ++i) ASSERT_FLOAT_EQ(out[2 * i], pitched[i]) << "sample " << i;
+    seam::Reset();
+}
+
+// M (and a pad's north button) switches all sound off and on, fading over 50 ms rather than at
+// once; the game never sees the key, and the mute holds for sounds started afterwards.
+TEST(SoundOutput, MSwitchesAllSoundOffAndOnWithAShortFade)
+{
+    seam::Reset();
+    seam::UseHeadless();
+    Init();
+    seam::CaptureAudio(true, 48000);
+    Sound sound;
+    sound.rate = 48000;
+    sound.samples = std::make_shared<const std::vector<float>>(48000, 0.25f);
+    PlaySound(&sound);
+    Present();
+    const auto mixed = [](int frames) {
+        std::vector<float> out(2 * static_cast<size_t>(frames));
+        seam::MixSound(out.data(), frames);
+        std::vector<float> left;
+        for (int i = 0; i < frames; ++i) left.push_back(out[2 * i]);
+        return left;
+    };
+    EXPECT_NEAR(mixed(100).back(), 0.25f, 1e-5f);
+    // Each switch: the level moves from where it was to where it goes within 50 ms (2,400
+    // frames), never by more than a fade's step, and stays there. Muted, a new start stays
+    // silent, and is heard with the other once the sound is back.
+    for (const auto& [from, to] : {std::pair{0.25f, 0.0f}, std::pair{0.0f, 0.5f}}) {
+        seam::ScriptPress(seam::Clock(), kKeyM);
+        EXPECT_EQ(KeyHit(kKeyM), 0);
+        const std::vector<float> fade = mixed(3000);
+        const float step = std::fabs(to - from) / 2400;
+        EXPECT_NEAR(fade[0], from, 2 * step);
+        for (size_t i = 1; i < fade.size(); ++i)
+            ASSERT_LE(std::fabs(fade[i] - fade[i - 1]), step * 1.01f) << i;
+        EXPECT_NEAR(fade[2400], to, 1e-5f);
+        EXPECT_NEAR(fade.back(), to, 1e-5f);
+        if (to == 0.0f) {
+            PlaySound(&sound);
+            Present();
+            EXPECT_EQ(mixed(100).back(), 0.0f);
+        }
+    }
     seam::Reset();
 }
 
