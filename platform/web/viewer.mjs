@@ -17,7 +17,7 @@ export function clock(ms) {
 }
 
 export function speedName(speed) {
-  return (speed === 0.25 ? '¼' : speed === 0.5 ? '½' : String(speed)) + '×';
+  return (speed === 0.25 ? '1/4' : speed === 0.5 ? '1/2' : String(speed)) + 'x';
 }
 
 export class ViewerControls {
@@ -103,6 +103,7 @@ export class ViewerControls {
     this.speed.textContent = speedName(speed);
     if (this.play.classList.contains('standing') !== standing) {
       this.play.classList.toggle('standing', standing);
+      this.play.textContent = standing ? '>' : '||';
       this.play.setAttribute('aria-label', standing ? 'Play' : 'Pause');
     }
   }

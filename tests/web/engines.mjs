@@ -160,10 +160,9 @@ async function checks(b, url) {
 }
 
 // WebKitGTK's page process dies here now and then of an assertion of its own (SIGILL inside
-// libwebkit2gtk, in a call from the page's script: once in 18 runs of the page before the
-// viewer's controls, about once in 5 with them, which change a few times a second while a
-// recording plays), and WebKit reports that the page crashed: the checks run again, up to twice,
-// each time in a fresh browser. Anything else fails at once.
+// libwebkit2gtk, in a call from the page's script: about once in 10 runs, main's page before the
+// viewer's controls too), and WebKit reports that the page crashed: the checks run again, up to
+// twice, each time in a fresh browser. Anything else fails at once.
 const kPageLost = /page crash or hang|Could not parse script result/;
 
 async function checksInAFreshBrowser(folder, url) {

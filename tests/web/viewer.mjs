@@ -28,8 +28,10 @@ async function controls(p) {
     return { moment: Number(seek.getAttribute('aria-valuenow')),
       length: Number(seek.getAttribute('aria-valuemax')),
       speed: $('speed').textContent, standing: $('play').getAttribute('aria-label') === 'Play',
-      shown: getComputedStyle($('viewer')).visibility === 'visible',
-      time: $('time').textContent, boxes: box($('screen')) + ' ' + box($('viewer')),
+      shown: getComputedStyle($('viewer')).display !== 'none',
+      // Where the layout puts the controls, shown or not.
+      time: $('time').textContent, boxes: box($('screen')) + ' ' +
+        ['left', 'top', 'width', 'height'].map(k => $('viewer').style[k]).join(),
       ended: document.body.classList.contains('ended') };
   })()`);
 }
@@ -82,7 +84,7 @@ async function watch(browser) {
   const during = await controls(p);
   if (!during.shown) fail('no controls while a recording plays');
   if (during.boxes !== before.boxes) fail(`the page moved: ${before.boxes} to ${during.boxes}`);
-  if (during.standing || during.speed !== '1×') fail(`it plays as "${during.time} ${during.speed}"`);
+  if (during.standing || during.speed !== '1x') fail(`it plays as "${during.time} ${during.speed}"`);
 
   await click(p, 'play');
   const paused = await settled(p, 'the play button did not pause');
@@ -121,8 +123,8 @@ async function watch(browser) {
     'the seek back to 1 s showed another frame the second time');
 
   // The speed, both ways, to its ends.
-  for (const [button, times, want] of [['faster', 6, '16×'], ['slower', 6, '¼×'],
-    ['faster', 2, '1×']]) {
+  for (const [button, times, want] of [['faster', 6, '16x'], ['slower', 6, '1/4x'],
+    ['faster', 2, '1x']]) {
     for (let i = 0; i < times; ++i) await click(p, button);
     await until(async () => (await controls(p)).speed === want, `the speed did not reach ${want}`);
   }
@@ -137,7 +139,7 @@ async function watch(browser) {
   await until(async () => !(await controls(p)).standing, 'Space with a button focused did not play');
   await press(p, 'Space');
   const space = await settled(p, 'Space with a button focused did not pause');
-  if (!space.standing || space.speed !== '1×') fail(`Space with a button focused: ${space.speed}`);
+  if (!space.standing || space.speed !== '1x') fail(`Space with a button focused: ${space.speed}`);
   await press(p, 'End');
   const last = await settled(p, 'End showed no last frame');
   if (!last.standing || last.moment !== last.length || last.ended) {
