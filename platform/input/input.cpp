@@ -94,6 +94,10 @@ bool SwitchesDisplay(int key)
 {
     return key == kKeyF11 || (key == kKeyEnter && Holding(kKeyboard, kKeyAlt));
 }
+bool PlatformsOwn(int key)
+{
+    return key == kKeyM || SwitchesDisplay(key);
+}
 
 // Takes in one key or focus event of the keyboard, from the window or the script; `control`
 // tells apart the keys that give the same key code (Return and the keypad's Enter).
@@ -105,9 +109,9 @@ void Apply(EventKind kind, int key, int control, bool repeat)
         return;
     }
     if (key < 0 || key >= kKeyCount) return;
-    if (kind == EventKind::kDown && (swallowed[key] || SwitchesDisplay(key) || key == kKeyM)) {
-        if (!repeat && !swallowed[key] && key == kKeyM) internal::SwitchMute();
-        if (!repeat && !swallowed[key] && key != kKeyM) internal::SwitchDisplayMode();
+    if (kind == EventKind::kDown && (swallowed[key] || PlatformsOwn(key))) {
+        if (!repeat && !swallowed[key])
+            key == kKeyM ? internal::SwitchMute() : internal::SwitchDisplayMode();
         swallowed[key] = true;
         return;
     }
