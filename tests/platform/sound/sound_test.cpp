@@ -38,6 +38,19 @@ double Rms(const std::vector<float>& s, size_t from, size_t to)
     return std::sqrt(e / (to - from));
 }
 
+// A headless program whose mix the test renders itself at 48 kHz; everything reset after.
+struct HeadlessMix
+{
+    HeadlessMix()
+    {
+        seam::Reset();
+        seam::UseHeadless();
+        Init();
+        seam::CaptureAudio(true, 48000);
+    }
+    ~HeadlessMix() { seam::Reset(); }
+};
+
 }  // namespace
 
 TEST(Mixer, OverlappingStartsSumAndFinishedChannelsAreFreed)
@@ -100,10 +113,7 @@ TEST(Resample, PitchingAToneAboveNyquistLeavesItQuiet)
 
 TEST(SoundOutput, RecordsStartsAndMixesOverlappingSoundsHeadless)
 {
-    seam::Reset();
-    seam::UseHeadless();
-    Init();
-    seam::CaptureAudio(true, 48000);
+    const HeadlessMix mix;
     Sound sound;
     sound.rate = 24000;
     sound.samples = std::make_shared<const std::vector<float>>(2400, 0.2f);
@@ -121,17 +131,13 @@ TEST(SoundOutput, RecordsStartsAndMixesOverlappingSoundsHeadless)
     EXPECT_NEAR(out[2 * 3000], 0.2f, 0.02f);   // the faster one has finished
     EXPECT_NEAR(out[2 * 5000], 0.0f, 0.001f);  // both done
     EXPECT_EQ(PlaySound(nullptr), 0);
-    seam::Reset();
 }
 
 // The pop's rate is set right after its start; the audio callback may run in between. The
 // mix must carry the pitched samples from the very first one.
 TEST(SoundOutput, APitchedStartSoundsAtItsPitchFromTheFirstSample)
 {
-    seam::Reset();
-    seam::UseHeadless();
-    Init();
-    seam::CaptureAudio(true, 48000);
+    const HeadlessMix mix;
     const auto tone = Tone(180, 22050, 0.1);
     Sound sound;
     sound.rate = 22050;
@@ -146,17 +152,13 @@ TEST(SoundOutput, APitchedStartSoundsAtItsPitchFromTheFirstSample)
     Present();
     seam::MixSound(out.data(), 512);
     for (int i = 0; i < 512; ++i) ASSERT_FLOAT_EQ(out[2 * i], pitched[i]) << "sample " << i;
-    seam::Reset();
 }
 
 // M (and a pad's north button) switches all sound off and on, fading over 50 ms rather than at
 // once; the game never sees the key, and the mute holds for sounds started afterwards.
 TEST(SoundOutput, MSwitchesAllSoundOffAndOnWithAShortFade)
 {
-    seam::Reset();
-    seam::UseHeadless();
-    Init();
-    seam::CaptureAudio(true, 48000);
+    const HeadlessMix mix;
     Sound sound;
     sound.rate = 48000;
     sound.samples = std::make_shared<const std::vector<float>>(48000, 0.25f);
@@ -189,7 +191,6 @@ TEST(SoundOutput, MSwitchesAllSoundOffAndOnWithAShortFade)
             EXPECT_EQ(mixed(100).back(), 0.0f);
         }
     }
-    seam::Reset();
 }
 
 // No sound device, either way it can fail: the game still starts sounds and goes on.
