@@ -70,7 +70,9 @@ class Puppeteer {
 }
 
 // WebKitGTK: its WebDriver server on a free port, MiniBrowser under it on the X display the test
-// gives (DISPLAY).
+// gives (DISPLAY). Its 2D canvas is drawn without the GPU: with it, its page process dies now and
+// then (SIGILL in the GPU resource cache's bookkeeping, under load about once in five runs).
+// `crashed` says whether MiniBrowser has reported its page process's death.
 class WebKit {
   static async open(folder, width, height) {
     const port = await new Promise(resolve => {
@@ -79,8 +81,12 @@ class WebKit {
         s.close(() => resolve(p));
       });
     });
-    const server = spawn(kEngines.webkit, [`--port=${port}`], { stdio: 'ignore' });
+    const server = spawn(kEngines.webkit, [`--port=${port}`],
+      { stdio: ['ignore', 'ignore', 'pipe'] });
     const driver = new WebKit(server, `http://127.0.0.1:${port}`);
+    server.stderr.on('data', text => {
+      if (/WebProcess CRASHED/.test(text)) driver.crashed = true;
+    });
     for (let i = 0; ; ++i) {
       try {
         if ((await (await fetch(driver.base + '/status')).json()).value.ready) break;
@@ -90,7 +96,8 @@ class WebKit {
       await sleep(100);
     }
     const session = await driver.send('POST', '/session', { capabilities: { alwaysMatch: {
-      'webkitgtk:browserOptions': { binary: kMiniBrowser, args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary: kMiniBrowser,
+        args: ['--automation', '--enable-2d-canvas-acceleration=false'] },
     } } });
     driver.session = `/session/${session.sessionId}`;
     await driver.send('POST', `${driver.session}/window/rect`, { width, height });
@@ -98,6 +105,7 @@ class WebKit {
   }
   constructor(server, base) {
     this.server = server;
+    this.crashed = false;
     this.base = base;
   }
   async send(method, where, body) {

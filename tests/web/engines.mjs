@@ -159,9 +159,7 @@ async function checks(b, url) {
   return paused;
 }
 
-// WebKitGTK's page process dies here now and then of an assertion of its own (SIGILL inside
-// libwebkit2gtk, in a call from the page's script: about once in 10 runs, main's page before the
-// viewer's controls too), and WebKit reports that the page crashed: the checks run again, up to
+// Should WebKitGTK's page process die all the same (see drivers.mjs), the checks run again, up to
 // twice, each time in a fresh browser. Anything else fails at once.
 const kPageLost = /page crash or hang|Could not parse script result/;
 
@@ -171,8 +169,8 @@ async function checksInAFreshBrowser(folder, url) {
       browser = await openBrowser(engine, folder);
       return await checks(browser, url);
     } catch (e) {
-      if (engine !== 'webkit' || attempt > 2 || !(e instanceof Failure) || !kPageLost.test(e.message))
-        throw e;
+      const lost = browser && (browser.crashed || kPageLost.test(e.message));
+      if (engine !== 'webkit' || attempt > 2 || !(e instanceof Failure) || !lost) throw e;
       console.error(`WebKit lost the page (${e.message}): the checks once more`);
       await browser.close().catch(() => {});
       browser = null;
