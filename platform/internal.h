@@ -95,6 +95,9 @@ void ShowAgainIfWindowChanged();
 // canvas nor in the picture shown (display/screen.cpp).
 void ShowSign(const std::string& text);
 void HideSign();
+// The sign that all sound is off, over the picture on the screen while `shown`, from the next
+// display on too if none is open; in a page, never: the page's bar says it (display/sign.cpp).
+void ShowMuteSign(bool shown);
 // Boxes of the picture on the screen shown again, at once (display/screen.cpp).
 void ShowOnScreen(const std::vector<pixman_box32_t>& boxes);
 // The last frame that a replay left undrawn, drawn and shown at once, whole (display/screen.cpp).

@@ -1,5 +1,6 @@
-// Platform: the viewer's sign over the picture on the screen (the moment, the length and the
-// speed of a recording watched), drawn onto a copy of the picture shown, never into the canvas.
+// Platform: the signs over the picture on the screen (the viewer's: the moment, the length and the
+// speed of a recording watched; and the one that all sound is off), drawn onto a copy of the
+// picture shown, never into the canvas.
 #pragma once
 
 #include <pixman.h>
@@ -9,11 +10,12 @@
 
 namespace platform::internal {
 
-// The sign is shown and hidden with ShowSign and HideSign (internal.h). While it shows, the
-// frame cycle (screen.cpp) shows this picture, and keeps the sign over the boxes it shows.
+// The signs are shown and hidden with ShowSign, HideSign and ShowMuteSign (internal.h). While
+// one shows, the frame cycle (screen.cpp) shows this picture, and keeps the signs over the boxes
+// it shows.
 pixman_image_t* OnScreen();
 void KeepSignOver(std::vector<pixman_box32_t>* boxes);
-// The display closes.
+// The display closes: the signs go with it (the mute's comes back with the next display).
 void DropSign();
 
 }  // namespace platform::internal

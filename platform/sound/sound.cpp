@@ -168,6 +168,7 @@ void SetMute(bool muted, bool fade)
     const int frames = fade ? audio.outputRate * kMuteFadeMs / 1000 : 0;
     WithMixer([&](Mixer& m) { m.SetMuted(muted, frames); });
     os::ShowMuted(muted);
+    ShowMuteSign(muted);
 }
 
 void SwitchMute()
@@ -333,6 +334,7 @@ void CaptureAudio(bool on, int outputRate)
 {
     audio.capture = on;
     audio.muted = false;
+    internal::ShowMuteSign(false);
     if (audio.device) return;  // a real device decides its own rate
     audio.outputRate = outputRate;
     audio.mixer = Mixer{};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "canvas/canvas.h"
 #include "display/video.h"
 #include "fixture.h"
 #include "input/input.h"
@@ -191,6 +192,50 @@ TEST(SoundOutput, MSwitchesAllSoundOffAndOnWithAShortFade)
             EXPECT_EQ(mixed(100).back(), 0.0f);
         }
     }
+}
+
+// While all sound is off a sign says so at the foot of the picture on the screen, never in the
+// frame presented; it holds over frames that change beneath it, comes back with a display opened
+// while muted, and goes with the mute.
+TEST(SoundOutput, WhileMutedASignSaysSoOverTheScreenNeverInTheFrame)
+{
+    const HeadlessMix mix;
+    // The pixels where the screen and the frame differ, and whether all lie in the foot's right.
+    const auto signed_ = [](bool* inFootsRight) {
+        const uint32_t *screen = seam::OnScreen(), *frame = seam::LastPresented();
+        int n = 0;
+        *inFootsRight = true;
+        for (int i = 0; i < kCanvasWidth * kCanvasHeight; ++i) {
+            if ((screen[i] & 0xffffff) == (frame[i] & 0xffffff)) continue;
+            ++n;
+            *inFootsRight &= i % kCanvasWidth >= kCanvasWidth / 2 && i / kCanvasWidth >= 400;
+        }
+        return n;
+    };
+    const auto frame = [](int shade) {
+        SetColour(shade, shade, shade);
+        FillRect(0, 0, kCanvasWidth, kCanvasHeight);
+        Present();
+    };
+    bool inPlace = false;
+    ASSERT_TRUE(OpenDisplay(kCanvasWidth, kCanvasHeight));
+    frame(90);
+    EXPECT_EQ(signed_(&inPlace), 0);
+    seam::ScriptPress(seam::Clock(), kKeyM);
+    KeyHit(kKeyM);
+    EXPECT_GT(signed_(&inPlace), 100) << "shown at once";
+    EXPECT_TRUE(inPlace);
+    frame(160);
+    EXPECT_EQ(PresentedAt(600, 460), Rgb({160, 160, 160})) << "never in the frame";
+    EXPECT_GT(signed_(&inPlace), 100) << "kept over a frame that changed beneath it";
+    CloseDisplay();
+    ASSERT_TRUE(OpenDisplay(kCanvasWidth, kCanvasHeight));
+    frame(30);
+    EXPECT_GT(signed_(&inPlace), 100) << "back with the next display";
+    EXPECT_TRUE(inPlace);
+    seam::ScriptPress(seam::Clock(), kKeyM);
+    KeyHit(kKeyM);
+    EXPECT_EQ(signed_(&inPlace), 0) << "gone with the mute";
 }
 
 // No sound device, either way it can fail: the game still starts sounds and goes on.
