@@ -52,8 +52,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void lanepop_go_on(int aim, int moment, int fram
     platform::internal::GoOnWith(aim, moment, frame, standing != 0, speed, drawFrom);
 }
 
-// A new run, before its program starts: all sound off, as the player left it in the run before.
-extern "C" EMSCRIPTEN_KEEPALIVE void lanepop_mute(int muted)
+// All sound off (`muted` 1) or back on: the page's mute buttons, with the fade of M (`fade` 1),
+// and a new run before its program starts, as the player left the run before.
+extern "C" EMSCRIPTEN_KEEPALIVE void lanepop_mute(int muted, int fade)
 {
-    platform::internal::SetMute(muted != 0, false);
+    platform::internal::SetMute(muted != 0, fade != 0);
 }

@@ -42,7 +42,10 @@ const runs = new Runs($('canvas'), {
   },
   pause: paused => controls.paused(paused),
   watching: (...where) => viewer.where(...where),
-  muted: on => body.classList.toggle('muted', on),
+  muted: on => {
+    body.classList.toggle('muted', on);
+    for (const button of [$('mute'), $('touch-mute')]) button.setAttribute('aria-pressed', on);
+  },
 });
 
 const controls = new TouchControls({ pad: $('pad'), buttons: $('buttons'), picture: $('screen') },
@@ -60,7 +63,7 @@ function playAgain() {
 ignoreHarmlessErrors();
 const keys = listenToKeys({
   pressed: e => {
-    runs.unmute();
+    runs.letSoundStart();
     if (touch && e.isTrusted) {
       touch = false;
       controls.releaseAll();
@@ -83,7 +86,7 @@ addEventListener('pointerdown', e => {
 // Sound may start in the handler of a touch's end (iOS allows it there, not at its start) or a
 // click.
 for (const gesture of ['touchend', 'pointerup', 'click'])
-  addEventListener(gesture, () => runs.unmute(), true);
+  addEventListener(gesture, () => runs.letSoundStart(), true);
 // A finger never zooms, scrolls, selects or brings up a menu.
 for (const unwanted of ['contextmenu', 'dblclick', 'gesturestart', 'selectstart'])
   addEventListener(unwanted, e => e.preventDefault(), { capture: true, passive: false });
@@ -98,6 +101,9 @@ $('file').addEventListener('change', e => {
   e.target.value = '';
 });
 $('save').addEventListener('click', () => runs.save());
+for (const button of [$('mute'), $('touch-mute')])
+  button.addEventListener('click', () => runs.mute(!runs.muted));
+if (new URLSearchParams(location.search).get('muted') === '1') runs.mute(true);
 addEventListener('dragover', e => e.preventDefault());
 addEventListener('drop', e => {
   e.preventDefault();

@@ -31,7 +31,7 @@ export class Runs {
   // a recording watched, is where the run before it asked this one to take the watch on to.
   start(args, files, goOn = null) {
     const run = { startedAt: new Date(), module: null, records: args.includes('--record'),
-      watches: args.includes('--replay'), args, files, goOn: null, where: null };
+      watches: args.includes('--replay'), args, files, goOn: null, where: null, ready: false };
     this.game = run;
     if (run.records) this.recorded = run;
     this.hooks.started(run);
@@ -52,7 +52,8 @@ export class Runs {
         for (const [name, bytes] of files) module.FS.writeFile(name, bytes);
       }],
       onRuntimeInitialized: () => {
-        if (this.muted) run.module._lanepop_mute(1);
+        run.ready = true;
+        if (this.muted) run.module._lanepop_mute(1, 0);
         if (goOn) run.module._lanepop_go_on(...goOn);
       },
       onMute: muted => {
@@ -123,6 +124,15 @@ export class Runs {
     if (this.game && this.game.module) this.game.module._lanepop_control(control, key, down ? 1 : 0);
   }
 
+  // All sound off, or back on (the page's mute buttons, `?muted=1`): in the run going on as M
+  // does it, and from one run to the next.
+  mute(on) {
+    const run = this.game;
+    if (run && run.ready) return run.module._lanepop_mute(on ? 1 : 0, 1);  // it tells onMute
+    this.muted = on;
+    this.hooks.muted(on);
+  }
+
   // The seek bar of a recording watched let go at `moment` (milliseconds).
   seek(moment) {
     if (this.game && this.game.module && this.game.watches) this.game.module._lanepop_seek(moment);
@@ -130,7 +140,7 @@ export class Runs {
 
   // The sound of the run going on, allowed to start: a page may start it only in the handler of
   // a player's key or touch.
-  unmute() {
+  letSoundStart() {
     const sdl = this.game && this.game.module && this.game.module.SDL2;
     if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') {
       sdl.audioContext.resume().catch(() => {});

@@ -1,8 +1,9 @@
-// The touch controls: a D-pad, and the buttons Throw, Pause, Abandon (while the game is paused) and
-// Full screen, each an element that a screen reader reads by its name. A finger held on a control
-// holds its key; a finger that slides over the D-pad from one arrow to another holds the new one
-// instead; each finger owns the control it went down on, so that one thumb walks while the other
-// throws. A tap on the picture is Space: on the title it starts a game.
+// The touch controls: a D-pad, and the buttons Throw, Pause, Abandon (while the game is paused),
+// Mute (the page's, page.mjs) and Full screen, each an element that a screen reader reads by its
+// name. A finger held on a control holds its key; a finger that slides over the D-pad from one
+// arrow to another holds the new one instead; each finger owns the control it went down on, so
+// that one thumb walks while the other throws. A tap on the picture is Space: on the title it
+// starts a game.
 
 // The keys as the program knows them (Windows virtual-key codes), from the program's own list.
 import { kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeySpace, kKeyP, kKeyEscape }

@@ -166,6 +166,13 @@ async function playOnThePage(browser, url, local) {
   await press(p, 'KeyM');
   await until(async () => !(await muted()), 'M again did not bring the sound back');
   if (!(await showsAny(p, kLaneCell))) fail('typing into a field reached the game');
+  // The bar's Mute does what M does, pressed with its sign while the sound is off; the mute goes
+  // on into the next run (where M brings the sound back, below).
+  const signed = () => p.evaluate(() => getComputedStyle(document.getElementById('sound-off'))
+    .display !== 'none' && document.getElementById('mute').getAttribute('aria-pressed') === 'true');
+  await p.click('#mute');
+  await until(muted, "the bar's Mute did not mute");
+  if (!(await signed())) fail('no sign of the mute in the bar');
 
   // F11 asks for full screen, and again for the page.
   await press(p, 'F11');
@@ -181,6 +188,9 @@ async function playOnThePage(browser, url, local) {
   await press(p, 'Space');
   await until(() => shows(p, kTitle), 'Space did not start the program again');
   if (await endedLine(p)) fail('the line stayed after the new start');
+  await press(p, 'KeyM');
+  await until(async () => !(await muted()), 'the new run was not muted: M did not unmute it');
+  if (await signed()) fail('the sign of the mute stayed');
 
   // Nothing asked of the network but the page (what it holds comes as data: addresses), nothing
   // kept.
@@ -199,6 +209,13 @@ async function playOnThePage(browser, url, local) {
     return stored.join(' ');
   });
   if (kept) fail(`the page kept ${kept}`);
+
+  // Asked to, the page starts muted.
+  await p.goto(url + '?muted=1');
+  await until(() => shows(p, kTitle), 'no title on the canvas with ?muted=1');
+  if (!(await muted()) || !(await signed())) fail('?muted=1 did not start muted');
+  await press(p, 'KeyM');
+  await until(async () => !(await muted()), 'M did not bring the sound back after ?muted=1');
   if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
   console.log(`passed: the page ${local ? 'from the disk' : 'from a server'}`);
 }

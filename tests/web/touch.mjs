@@ -19,7 +19,7 @@ const kDevices = {
   'phone-landscape': { ...kPhone, width: kPhone.height, height: kPhone.width },
   tablet: kTablet,
 };
-const kNames = ['Up', 'Down', 'Left', 'Right', 'Throw', 'Pause', 'Abandon', 'Full screen'];
+const kNames = ['Up', 'Down', 'Left', 'Right', 'Throw', 'Pause', 'Abandon', 'Mute', 'Full screen'];
 const kEndCells = [[5, 133], [5, 197], [5, 261], [5, 325], [613, 165], [613, 229], [613, 293]];
 
 async function showsAny(p, grey) {
@@ -172,6 +172,14 @@ async function touchPlay(browser) {
   await fingers.tap(5, await centre(p, '#abandon'));
   await until(() => shows(p, kTitle), 'Abandon did not end the game', 15000);
   if ((await centre(p, '#abandon'))[4]) fail('Abandon stayed after the pause');
+
+  // Mute switches all sound off, pressed while it is, and back on.
+  const muted = () => p.evaluate(() => document.body.classList.contains('muted') &&
+    document.getElementById('touch-mute').getAttribute('aria-pressed') === 'true');
+  await fingers.tap(10, await centre(p, '#touch-mute'));
+  await until(muted, 'Mute did not mute');
+  await fingers.tap(11, await centre(p, '#touch-mute'));
+  await until(async () => !(await muted()), 'Mute again did not bring the sound back');
 
   // Turned, the page lays itself out again: clear of the picture, at the new size.
   const turned = { ...metrics, width: metrics.height, height: metrics.width };
