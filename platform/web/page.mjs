@@ -87,9 +87,13 @@ addEventListener('pointerdown', e => {
 // click.
 for (const gesture of ['touchend', 'pointerup', 'click'])
   addEventListener(gesture, () => runs.letSoundStart(), true);
-// A finger never zooms, scrolls, selects or brings up a menu.
-for (const unwanted of ['contextmenu', 'dblclick', 'gesturestart', 'selectstart'])
-  addEventListener(unwanted, e => e.preventDefault(), { capture: true, passive: false });
+// On the picture and the controls a finger never zooms (Safari's pinch starts with
+// gesturestart), nor brings up a menu; elsewhere the page zooms as any page does. Nothing selects.
+for (const element of ['screen', 'pad', 'buttons', 'viewer', 'bar'].map($)) {
+  for (const unwanted of ['contextmenu', 'dblclick', 'gesturestart'])
+    element.addEventListener(unwanted, e => e.preventDefault(), { passive: false });
+}
+addEventListener('selectstart', e => e.preventDefault(), true);
 $('ended').addEventListener('click', playAgain);
 
 // The page's own controls never keep the keyboard.

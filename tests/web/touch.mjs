@@ -76,6 +76,26 @@ async function centre(p, selector) {
   return r;
 }
 
+// The point of the black beside or beneath the picture and the controls farthest from them all
+// and from the screen's edges, with that distance: [x, y, clearance].
+async function blackest(p) {
+  return p.evaluate(() => {
+    const boxes = ['screen', 'pad', 'buttons', 'bar'].map(id =>
+      document.getElementById(id).getBoundingClientRect()).filter(b => b.width);
+    let best = [0, 0, 0];
+    for (let y = 0; y < innerHeight; y += 4) {
+      for (let x = 0; x < innerWidth; x += 4) {
+        let clear = Math.min(x, y, innerWidth - x, innerHeight - y);
+        for (const b of boxes) {
+          clear = Math.min(clear, Math.max(b.left - x, x - b.right, b.top - y, y - b.bottom));
+        }
+        if (clear > best[2]) best = [x, y, clear];
+      }
+    }
+    return best;
+  });
+}
+
 async function controlsClearOfThePicture(p) {
   const boxes = await p.evaluate(() => ['screen', 'pad', 'buttons'].map(id => {
     const b = document.getElementById(id).getBoundingClientRect();
@@ -205,6 +225,34 @@ async function touchPlay(browser) {
   await until(() => p.evaluate(() => !document.body.classList.contains('touch')), 'a key left the controls');
   await fingers.tap(9, [2, 2]);
   await until(() => p.evaluate(() => document.body.classList.contains('touch')), 'a touch brought no controls');
+
+  // Two fingers zoom the page, as any page, but not on the picture nor on the controls: each time
+  // they spread from 20 CSS px apart along a diagonal to 2 x `reach` across each way. (Chromium
+  // takes the first 150 px or so of a spread for its slop: the black is looked at with the
+  // controls hidden, where there is room for more.)
+  let pinches = 0;
+  const pinch = async ([x, y], reach) => {
+    const a = 20 + 2 * pinches, b = a + 1;
+    ++pinches;
+    await fingers.start(a, [x - 10, y - 10]);
+    await fingers.start(b, [x + 10, y + 10]);
+    for (let d = 10; d <= reach; d += 2) {
+      await fingers.move(a, [x - d, y - d]);
+      await fingers.move(b, [x + d, y + d]);
+      await sleep(16);
+    }
+    await fingers.end(a);
+    await fingers.end(b);
+    await sleep(300);
+    return p.evaluate(() => visualViewport.scale);
+  };
+  for (const on of ['#screen', '#buttons']) {
+    const scale = await pinch(await centre(p, on), 60);
+    if (scale !== 1) fail(`two fingers on ${on} zoomed the page to ${scale} (${device})`);
+  }
+  const [x, y, clear] = await blackest(p);
+  const scale = await pinch([x, y], Math.min(80, clear - 4));
+  if (!(scale > 1.2)) fail(`two fingers on the black at ${[x, y]} (${clear} px clear) zoomed the page to ${scale} (${device})`);
   if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
   console.log(`passed: played by touch on a ${device}`);
 }
