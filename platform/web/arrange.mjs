@@ -32,7 +32,6 @@ export function arrange(screen, touch) {
   const picture = { x: plan.picture.x, y: plan.picture.y, width: plan.picture.cssWidth,
     height: plan.picture.cssHeight };
   put($('ended'), picture);
-  put($('loading'), picture);
   put($('bar'), plan.bar);
   $('bar').classList.toggle('side', plan.barSide);
   put($('viewer'), plan.viewer);
@@ -40,4 +39,5 @@ export function arrange(screen, touch) {
   put($('pad'), plan.pad);
   put($('buttons'), plan.buttons);
   $('full').hidden = !fullScreenAllowed();
+  document.body.classList.add('arranged');
 }
