@@ -3,10 +3,11 @@
 // page.mjs and the modules it imports, each in a scope of its own; and the tab's icon. The page
 // unpacks the WebAssembly with the browser's own DecompressionStream and compiles it once for
 // every run. Gzipped before base64, the page is about half the size of the plain WebAssembly in
-// base64.
+// base64. The page's script goes in without its comments and indentation.
 //
 //   node make-page.mjs shell.html page.mjs lanepop.js lanepop.wasm icon.png lanepop.html
 import { readFileSync, writeFileSync, renameSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { gzipSync, constants } from 'node:zlib';
 
@@ -80,9 +81,28 @@ function bundle(entry) {
   return `'use strict';\n(() => {\n${parts.join('\n')}\n})();`;
 }
 
+// `source` token for token, without its comments and the space around its tokens: a space stays
+// only where it parted two tokens on one line, and a line break wherever one parted them, so
+// that automatic semicolons fall where they fell (Debian's acorn, which Emscripten brings, reads
+// the tokens).
+function squeeze(source) {
+  const acorn = createRequire(import.meta.url)('acorn');
+  const breaks = [];  // where comments that span lines lay: a line break, all the same
+  const tokens = [...acorn.tokenizer(source, { ecmaVersion: 'latest', onComment: (block, text,
+    start) => { if (/\n/.test(text)) breaks.push(start); } })];
+  let out = '', last = 0;
+  for (const t of tokens) {
+    const gap = source.slice(last, t.start);
+    if (out) out += /\n/.test(gap) || breaks.some(b => b >= last && b < t.start) ? '\n' : gap ? ' ' : '';
+    out += source.slice(t.start, t.end);
+    last = t.end;
+  }
+  return out + '\n';
+}
+
 const shell = readFileSync(shellPath, 'utf8');
 const script = readFileSync(scriptPath, 'utf8');
-const page = bundle(entryPath);
+const page = squeeze(bundle(entryPath));
 // No time or name in the header, so that the same sources give the same page.
 const wasm = gzipSync(readFileSync(wasmPath), { level: constants.Z_BEST_COMPRESSION })
                  .toString('base64');
