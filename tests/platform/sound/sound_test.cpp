@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "input/input.h"
 #include "input/keys.h"
+#include "os/os.h"
 #include "seam.h"
 #include "sound/mixer.h"
 #include "sound/sound.h"
@@ -196,10 +197,11 @@ TEST(SoundOutput, MSwitchesAllSoundOffAndOnWithAShortFade)
 
 // While all sound is off a sign says so at the foot of the picture on the screen, never in the
 // frame presented; it holds over frames that change beneath it, comes back with a display opened
-// while muted, and goes with the mute.
+// while muted, and goes with the mute. A page says it in its bar instead: never on the picture.
 TEST(SoundOutput, WhileMutedASignSaysSoOverTheScreenNeverInTheFrame)
 {
     const HeadlessMix mix;
+    const bool drawn = !os::PageShowsWindow();
     // The pixels where the screen and the frame differ, and whether all lie in the foot's right.
     const auto signed_ = [](bool* inFootsRight) {
         const uint32_t *screen = seam::OnScreen(), *frame = seam::LastPresented();
@@ -223,15 +225,15 @@ TEST(SoundOutput, WhileMutedASignSaysSoOverTheScreenNeverInTheFrame)
     EXPECT_EQ(signed_(&inPlace), 0);
     seam::ScriptPress(seam::Clock(), kKeyM);
     KeyHit(kKeyM);
-    EXPECT_GT(signed_(&inPlace), 100) << "shown at once";
+    EXPECT_EQ(signed_(&inPlace) > 100, drawn) << "shown at once";
     EXPECT_TRUE(inPlace);
     frame(160);
     EXPECT_EQ(PresentedAt(600, 460), Rgb({160, 160, 160})) << "never in the frame";
-    EXPECT_GT(signed_(&inPlace), 100) << "kept over a frame that changed beneath it";
+    EXPECT_EQ(signed_(&inPlace) > 100, drawn) << "kept over a frame that changed beneath it";
     CloseDisplay();
     ASSERT_TRUE(OpenDisplay(kCanvasWidth, kCanvasHeight));
     frame(30);
-    EXPECT_GT(signed_(&inPlace), 100) << "back with the next display";
+    EXPECT_EQ(signed_(&inPlace) > 100, drawn) << "back with the next display";
     EXPECT_TRUE(inPlace);
     seam::ScriptPress(seam::Clock(), kKeyM);
     KeyHit(kKeyM);
