@@ -15,12 +15,18 @@ export class Screen {
   }
 
   // Puts the canvas on show where the layout's `picture` goes; a new enlargement repaints it.
+  // The box is placed by a transform: the layout's own lengths are whole sixty-fourths of a CSS
+  // pixel, which at a ratio such as 3 or 2.625 land between screen pixels and leave the seams
+  // of a whole multiple unequal; a transform keeps the screen pixels that the layout chose.
   place(picture) {
     const style = this.shown.style;
-    style.left = picture.x + 'px';
-    style.top = picture.y + 'px';
-    style.width = picture.cssWidth + 'px';
-    style.height = picture.cssHeight + 'px';
+    style.left = '0';
+    style.top = '0';
+    style.width = kWidth + 'px';
+    style.height = kHeight + 'px';
+    style.transformOrigin = '0 0';
+    style.transform = `translate(${picture.x}px, ${picture.y}px) ` +
+      `scale(${picture.cssWidth / kWidth}, ${picture.cssHeight / kHeight})`;
     this.shown.classList.toggle('smooth', !picture.sharp);
     // A whole multiple the browser makes itself, with hard edges: the canvas on show stays the
     // game's size, a quarter or less of what the browser would copy each frame otherwise.

@@ -1,6 +1,7 @@
 // Tests of the browser build: Debian's Chromium, headless, driven by puppeteer-core; a local
 // server on a port of the system's choosing; what a test reads from the page's canvas.
 import fs from 'node:fs';
+import zlib from 'node:zlib';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -239,4 +240,36 @@ export async function watchFor(page, frame, lines, ms) {
 export const kTitle = [42, 250, [16, 16, 111]];
 export async function shows(frame, [x, y, colour]) {
   return near(await pixel(frame, x, y), colour);
+}
+
+// A PNG of the kind a browser's screenshot is (8 bits a channel, RGB or RGBA, not interlaced),
+// decoded: its size and each pixel's red, green and blue as one number.
+export function readPng(bytes) {
+  let at = 8, width = 0, height = 0, channels = 3;
+  const packed = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at), type = bytes.toString('latin1', at + 4, at + 8);
+    const data = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') [width, height, channels] = [data.readUInt32BE(0), data.readUInt32BE(4),
+      data[9] === 6 ? 4 : 3];
+    if (type === 'IDAT') packed.push(data);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(packed)), stride = width * channels;
+  const out = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = y * (stride + 1) + 1, row = y * stride;
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? out[row + x - channels] : 0, b = y ? out[row - stride + x] : 0;
+      const c = x >= channels && y ? out[row - stride + x - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predicted = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      out[row + x] = (raw[line + x] + predicted) & 255;
+    }
+  }
+  const pixel = (x, y) => {
+    const i = (y * width + x) * channels;
+    return (out[i] << 16) | (out[i + 1] << 8) | out[i + 2];
+  };
+  return { width, height, pixel };
 }
