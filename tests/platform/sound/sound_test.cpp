@@ -12,6 +12,7 @@
 #include "os/os.h"
 #include "seam.h"
 #include "sound/mixer.h"
+#include "sound/packed.h"
 #include "sound/sound.h"
 #include "system.h"
 
@@ -238,6 +239,53 @@ TEST(SoundOutput, WhileMutedASignSaysSoOverTheScreenNeverInTheFrame)
     seam::ScriptPress(seam::Clock(), kKeyM);
     KeyHit(kKeyM);
     EXPECT_EQ(signed_(&inPlace), 0) << "gone with the mute";
+}
+
+// The sounds built into the game are packed: each unpacks to the very bytes packed, whatever its
+// samples (the steps between them wrap), its odd last byte or its kind; a damaged one, and one
+// claiming too much, is refused; bytes that are not packed are told apart.
+TEST(PackedSound, UnpacksToTheBytesPackedAndRefusesDamage)
+{
+    const auto wav = [](std::vector<int16_t> samples, bool oddByte) {
+        const uint32_t data = static_cast<uint32_t>(samples.size() * 2 + oddByte);
+        std::vector<uint8_t> f = {'R',  'I',  'F', 'F', 0, 0, 0,  0, 'W', 'A', 'V',  'E',  'f', 'm',
+                                  't',  ' ',  16,  0,   0, 0, 1,  0, 1,   0,   0x22, 0x56, 0,   0,
+                                  0x44, 0xac, 0,   0,   2, 0, 16, 0, 'd', 'a', 't',  'a'};
+        for (int i = 0; i < 4; ++i) f.push_back(static_cast<uint8_t>(data >> (8 * i)));
+        for (int16_t v : samples) f.push_back(v & 0xff), f.push_back((v >> 8) & 0xff);
+        if (oddByte) f.push_back(0x5a);
+        return f;
+    };
+    std::vector<int16_t> tone;
+    for (int i = 0; i < 4000; ++i) tone.push_back(static_cast<int16_t>(20000 * std::sin(i * 0.05)));
+    const std::vector<int16_t> extremes = {32767, -32768, 32767, -32768, 0, -1, 1, -32768};
+    const std::vector<uint8_t> plainBytes = {'n', 'o', 't', ' ', 'a', ' ', 'W', 'A', 'V'};
+    for (const std::vector<uint8_t>& file : {wav(tone, false), wav(extremes, true), wav({}, false),
+                                             plainBytes, std::vector<uint8_t>{}}) {
+        const std::vector<uint8_t> packed = PackSound(file);
+        std::vector<uint8_t> back;
+        bool isPacked = false;
+        ASSERT_TRUE(UnpackSound(packed.data(), packed.size(), &back, &isPacked)) << file.size();
+        EXPECT_TRUE(isPacked);
+        EXPECT_EQ(back, file);
+    }
+    EXPECT_LT(PackSound(wav(tone, false)).size(), 8000u * 2 / 3) << "the steps deflate well";
+
+    const std::vector<uint8_t> good = PackSound(wav(tone, false));
+    std::vector<uint8_t> cut(good.begin(), good.end() - 10), bent = good, greedy = good;
+    bent[good.size() / 2] ^= 0x55;
+    greedy[8] = 0x7f;  // 2 GiB unpacked
+    for (const auto& damaged : {cut, bent, greedy}) {
+        std::vector<uint8_t> back;
+        bool isPacked = false;
+        EXPECT_FALSE(UnpackSound(damaged.data(), damaged.size(), &back, &isPacked));
+        EXPECT_TRUE(isPacked);
+    }
+    const std::vector<uint8_t> raw = wav(tone, false);
+    std::vector<uint8_t> back;
+    bool isPacked = true;
+    EXPECT_FALSE(UnpackSound(raw.data(), raw.size(), &back, &isPacked));
+    EXPECT_FALSE(isPacked) << "a plain WAV is no packed sound";
 }
 
 // No sound device, either way it can fail: the game still starts sounds and goes on.

@@ -1,0 +1,22 @@
+// Platform: the game's sounds as they are built into it, packed. A 16-bit PCM WAV file's samples
+// change little from one to the next: each stored as its step from the one before, low bytes and
+// high bytes apart, they deflate to two thirds of what the file alone does. Unpacking gives back
+// the very bytes that were packed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// `wav` packed. A file that is not a plain 44-byte-header WAV of 16-bit samples is only
+// deflated.
+std::vector<uint8_t> PackSound(const std::vector<uint8_t>& wav);
+
+// True when `bytes` are a packed sound that unpacks whole, into `*wav`, the file that was packed.
+// `*packed` says whether they are a packed sound at all: packed and false is a damaged one (or
+// one that would unpack to more than 64 MiB).
+bool UnpackSound(const uint8_t* bytes, size_t size, std::vector<uint8_t>* wav, bool* packed);
+
+}  // namespace platform
