@@ -15,6 +15,7 @@
 #include "os/os.h"
 #include "seam.h"
 #include "sound/mixer.h"
+#include "sound/packed.h"
 
 namespace platform {
 namespace {
@@ -281,7 +282,11 @@ std::unique_ptr<Sound> LoadSound(const std::string& name, int)
     }
     const AssetBytes file = FindAsset(name);
     if (!file.bytes || file.size <= 0) return nullptr;
-    return DecodeWav(file.bytes, static_cast<size_t>(file.size));
+    std::vector<uint8_t> wav;
+    bool packed = false;
+    if (UnpackSound(file.bytes, static_cast<size_t>(file.size), &wav, &packed))
+        return DecodeWav(wav.data(), wav.size());
+    return packed ? nullptr : DecodeWav(file.bytes, static_cast<size_t>(file.size));
 }
 
 int PlaySound(const Sound* played)

@@ -7,6 +7,7 @@
 #include "catalogue.h"
 #include "fixture.h"
 #include "game.h"
+#include "sound/packed.h"
 #include "sound/sound.h"
 
 using namespace platform;
@@ -132,8 +133,13 @@ TEST_F(EmbeddedAssets, SoundsAreMonoPcmWavsOfTheirLengthWithChunksInOrder)
                   {"lp_breakblock.wav", 547},
                   {"lp_gameover.wav", 3774}};
     for (const auto& s : sounds) {
-        const AssetBytes file = FindAsset(s.name);
-        ASSERT_NE(file.bytes, nullptr) << s.name;
+        // Built in packed, each unpacks to its file.
+        const AssetBytes asset = FindAsset(s.name);
+        std::vector<uint8_t> wav;
+        bool packed = false;
+        ASSERT_TRUE(UnpackSound(asset.bytes, static_cast<size_t>(asset.size), &wav, &packed))
+            << s.name;
+        const AssetBytes file{wav.data(), static_cast<int32_t>(wav.size())};
         ASSERT_EQ(std::memcmp(file.bytes, "RIFF", 4), 0);
         ASSERT_EQ(std::memcmp(file.bytes + 8, "WAVE", 4), 0);
         EXPECT_EQ(Le32(file.bytes + 4) + 8, static_cast<uint32_t>(file.size)) << s.name;
