@@ -164,8 +164,12 @@ int main(int argc, char** argv)
     for (const auto& [name, bytes] : files) WriteFile(outDir + "/" + name, bytes);
     // The sounds go into the program packed, at two thirds of their size (the files stay plain).
     for (auto& [name, bytes] : files) {
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0)
-            bytes = platform::PackSound(bytes);
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".wav") != 0) continue;
+        bytes = platform::PackSound(bytes);
+        if (bytes.empty()) {
+            std::fprintf(stderr, "assetgen: cannot pack %s\n", name.c_str());
+            return 1;
+        }
     }
     WriteEmbedded(outDir + "/embedded_assets.cpp", files);
     return 0;

@@ -63,7 +63,10 @@ std::vector<uint8_t> PackSound(const std::vector<uint8_t>& wav)
     std::memcpy(out.data(), kMagic, 4);
     out[4] = kind;
     for (int i = 0; i < 4; ++i) out[5 + i] = static_cast<uint8_t>(wav.size() >> (8 * i));
-    compress2(out.data() + kHeader, &length, plain.data(), static_cast<uLong>(plain.size()), 9);
+    if (compress2(out.data() + kHeader, &length, plain.data(), static_cast<uLong>(plain.size()),
+                  9) != Z_OK) {
+        return {};
+    }
     out.resize(kHeader + length);
     return out;
 }

@@ -10,8 +10,8 @@
 
 namespace platform {
 
-// `wav` packed. A file that is not a plain 44-byte-header WAV of 16-bit samples is only
-// deflated.
+// `wav` packed, or nothing when zlib cannot (out of memory). A file that is not a plain
+// 44-byte-header WAV of 16-bit samples is only deflated.
 std::vector<uint8_t> PackSound(const std::vector<uint8_t>& wav);
 
 // True when `bytes` are a packed sound that unpacks whole, into `*wav`, the file that was packed.
