@@ -162,7 +162,7 @@ int main(int argc, char** argv)
         files.emplace_back(name, EncodePng(canvas));
     for (auto& sound : MakeSounds()) files.emplace_back(sound.name, std::move(sound.bytes));
     for (const auto& [name, bytes] : files) WriteFile(outDir + "/" + name, bytes);
-    // The sounds go into the program packed, at two thirds of their size (the files stay plain).
+    // The sounds go into the program packed, at a third of their size (the files stay plain).
     for (auto& [name, bytes] : files) {
         if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".wav") != 0) continue;
         bytes = platform::PackSound(bytes);

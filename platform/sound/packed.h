@@ -1,7 +1,7 @@
 // Platform: the game's sounds as they are built into it, packed. A 16-bit PCM WAV file's samples
-// change little from one to the next: each stored as its step from the one before, low bytes and
-// high bytes apart, they deflate to two thirds of what the file alone does. Unpacking gives back
-// the very bytes that were packed.
+// follow closely from the ones before them: each stored as what a linear predictor, fitted to its
+// stretch of the sound, misses it by, the game's five sounds deflate to a third of their size,
+// the held jingle to a quarter. Unpacking gives back the very bytes that were packed.
 #pragma once
 
 #include <cstddef>

@@ -242,11 +242,14 @@ TEST(SoundOutput, WhileMutedASignSaysSoOverTheScreenNeverInTheFrame)
 }
 
 // The sounds built into the game are packed: each unpacks to the very bytes packed, whatever its
-// samples (the steps between them wrap), its odd last byte or its kind; a damaged one, and one
-// claiming too much, is refused; bytes that are not packed are told apart.
+// samples (predictions of the extremes wrap), its odd last byte, the chunks after its samples or
+// its kind; a damaged one, and one claiming too much, is refused; bytes that are not packed are
+// told apart.
 TEST(PackedSound, UnpacksToTheBytesPackedAndRefusesDamage)
 {
-    const auto wav = [](std::vector<int16_t> samples, bool oddByte) {
+    // A WAV of `samples`, an odd byte in its data if asked, and `after` past the data.
+    const auto wav = [](std::vector<int16_t> samples, bool oddByte,
+                        std::vector<uint8_t> after = {}) {
         const uint32_t data = static_cast<uint32_t>(samples.size() * 2 + oddByte);
         std::vector<uint8_t> f = {'R',  'I',  'F', 'F', 0, 0, 0,  0, 'W', 'A', 'V',  'E',  'f', 'm',
                                   't',  ' ',  16,  0,   0, 0, 1,  0, 1,   0,   0x22, 0x56, 0,   0,
@@ -254,14 +257,19 @@ TEST(PackedSound, UnpacksToTheBytesPackedAndRefusesDamage)
         for (int i = 0; i < 4; ++i) f.push_back(static_cast<uint8_t>(data >> (8 * i)));
         for (int16_t v : samples) f.push_back(v & 0xff), f.push_back((v >> 8) & 0xff);
         if (oddByte) f.push_back(0x5a);
+        f.insert(f.end(), after.begin(), after.end());
         return f;
     };
-    std::vector<int16_t> tone;
-    for (int i = 0; i < 4000; ++i) tone.push_back(static_cast<int16_t>(20000 * std::sin(i * 0.05)));
+    std::vector<int16_t> tone;  // over two blocks of the predictor's, and a part of one
+    for (int i = 0; i < 9000; ++i) tone.push_back(static_cast<int16_t>(20000 * std::sin(i * 0.05)));
     const std::vector<int16_t> extremes = {32767, -32768, 32767, -32768, 0, -1, 1, -32768};
     const std::vector<uint8_t> plainBytes = {'n', 'o', 't', ' ', 'a', ' ', 'W', 'A', 'V'};
-    for (const std::vector<uint8_t>& file : {wav(tone, false), wav(extremes, true), wav({}, false),
-                                             plainBytes, std::vector<uint8_t>{}}) {
+    std::vector<uint8_t> cutShort = wav(tone, false);  // its data says more than it holds
+    cutShort.resize(cutShort.size() - 301);
+    for (const std::vector<uint8_t>& file :
+         {wav(tone, false), wav(extremes, true),
+          wav(tone, false, {'L', 'I', 'S', 'T', 3, 0, 0, 0, 1, 2, 3}), wav({}, false), cutShort,
+          plainBytes, std::vector<uint8_t>{}}) {
         const std::vector<uint8_t> packed = PackSound(file);
         std::vector<uint8_t> back;
         bool isPacked = false;
@@ -269,7 +277,7 @@ TEST(PackedSound, UnpacksToTheBytesPackedAndRefusesDamage)
         EXPECT_TRUE(isPacked);
         EXPECT_EQ(back, file);
     }
-    EXPECT_LT(PackSound(wav(tone, false)).size(), 8000u * 2 / 3) << "the steps deflate well";
+    EXPECT_LT(PackSound(wav(tone, false)).size(), tone.size() * 2 / 4) << "a tone is predicted";
 
     const std::vector<uint8_t> good = PackSound(wav(tone, false));
     std::vector<uint8_t> cut(good.begin(), good.end() - 10), bent = good, greedy = good;
