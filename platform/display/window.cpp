@@ -155,18 +155,18 @@ void CloseRequested()
 
 void SleepAnswerClose(int ms)
 {
-    if (state.fullScreen || !state.window) {
-        SDL_Delay(static_cast<Uint32>(ms));
-        return;
-    }
-    // Other events stay queued for the key queries; only a close request is taken out.
-    for (const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(ms);;) {
+    // The system's own sleep (os.h), not SDL's: in a page, only the game's code may sleep there.
+    const double end = os::MonotonicMs() + ms;
+    for (double now; (now = os::MonotonicMs()) < end;) {
+        if (state.fullScreen || !state.window) {
+            os::SleepUntil(end);
+            continue;
+        }
+        // Other events stay queued for the key queries; only a close request is taken out.
         SDL_PumpEvents();
         SDL_Event quit;
         if (SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0) CloseRequested();
-        const Uint64 now = SDL_GetTicks64();
-        if (now >= end) return;
-        SDL_Delay(static_cast<Uint32>(std::min<Uint64>(end - now, 10)));
+        os::SleepUntil(std::min(end, now + 10));
     }
 }
 
