@@ -2,7 +2,7 @@
 // predicted), the unpacked size (4 bytes, little-endian), and the zlib stream.
 //
 // A predicted sound is the WAV's 44-byte header; for each block of 4096 samples, its predictor:
-// the order (one byte, up to 64), the fraction bits of its coefficients (one byte, up to 30) and
+// the order (one byte, up to 32), the fraction bits of its coefficients (one byte, up to 30) and
 // that many coefficients (4 bytes each, little-endian); every sample's miss, the sample less its
 // prediction from the samples before it, folded to small unsigned numbers, low bytes first and high
 // bytes after; then whatever bytes follow the samples, as they are. The prediction is integer
@@ -20,9 +20,9 @@ namespace {
 
 constexpr char kMagic[4] = {'L', 'P', 'S', '1'};
 constexpr size_t kHeader = 9, kWavHeader = 44, kMostUnpacked = 64u << 20;
-// Coefficients of about 20 significant bits: fewer miss more, more buy nothing. Orders past 64
-// still gain a little on the held notes, at a cost in unpacking time.
-constexpr int kBlock = 4096, kMostOrder = 64, kMostShift = 30, kPrecision = 20;
+// Coefficients of about 20 significant bits: fewer miss more, more buy nothing. Orders past 32
+// save a few kilobytes more on the held notes, at twice the time to unpack them.
+constexpr int kBlock = 4096, kMostOrder = 32, kMostShift = 30, kPrecision = 20;
 constexpr double kPi = 3.14159265358979323846;
 enum Kind : uint8_t { kAsItIs = 0, kPredicted = 1 };
 
@@ -55,12 +55,24 @@ size_t SampleCount(const std::vector<uint8_t>& wav)
 // The prediction of sample `i` from the ones before it (none before the first).
 int16_t Predict(const Predictor& p, const int16_t* s, size_t i)
 {
-    int64_t sum = 0;
-    for (size_t j = 0; j < p.c.size() && j < i; ++j) sum += int64_t{p.c[j]} * s[i - 1 - j];
-    // Rounded down, whatever the sign, without leaning on how a compiler shifts negatives.
-    const int64_t d = int64_t{1} << p.shift;
-    const int64_t q = sum >= 0 ? sum / d : -((-sum + d - 1) / d);
-    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(q)));
+    const size_t order = std::min(p.c.size(), i);
+    const int16_t* before = s + i - 1;
+    // Four sums, so that each product need not wait for the one before it.
+    int64_t a = 0, b = 0, c = 0, d = 0;
+    size_t j = 0;
+    for (; j + 4 <= order; j += 4, before -= 4) {
+        a += int64_t{p.c[j]} * before[0];
+        b += int64_t{p.c[j + 1]} * before[-1];
+        c += int64_t{p.c[j + 2]} * before[-2];
+        d += int64_t{p.c[j + 3]} * before[-3];
+    }
+    for (; j < order; ++j, --before) a += int64_t{p.c[j]} * before[0];
+    // Rounded down, whatever the sign: shifted while positive (the sum is far below 2^62), so as
+    // not to lean on how a compiler shifts negative numbers.
+    constexpr uint64_t kLift = uint64_t{1} << 62;
+    const int64_t total = a + b + c + d;
+    const uint64_t q = ((static_cast<uint64_t>(total) + kLift) >> p.shift) - (kLift >> p.shift);
+    return static_cast<int16_t>(static_cast<uint16_t>(q));
 }
 
 uint16_t Fold(int16_t miss)
