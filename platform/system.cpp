@@ -69,6 +69,7 @@ void Init()
         startedSubsystems |= SDL_INIT_GAMECONTROLLER;
     started = true;
     internal::OpenAudio();
+    os::TakeTurns();
 }
 
 void Shutdown()

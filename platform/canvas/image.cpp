@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "catalogue.h"
+#include "os/os.h"
 
 namespace platform {
 namespace {
@@ -174,6 +175,7 @@ std::unique_ptr<Image> MakeImage(std::vector<Frame> frames, int flags)
 
 std::optional<Picture> DecodeAsset(const std::string& name)
 {
+    os::TakeTurns();
     const AssetBytes file = FindAsset(name);
     if (!file.bytes || file.size <= 0) return std::nullopt;
     return DecodePng(file.bytes, static_cast<size_t>(file.size));

@@ -39,6 +39,11 @@ double MonotonicMs();
 // game always hands control back to the browser, and after a frame put into the page goes on at
 // its next animation frame, at the display's own pace; after one that put nothing, at `ms`.
 void SleepUntil(double ms);
+// In a page, once the program has kept the browser waiting a while, the browser has a turn
+// before the program goes on, as soon as it has handled what waits; elsewhere nothing. Start-up,
+// which does much before its first frame, offers these turns between its steps, so that a slow
+// phone's page never waits on one long task.
+void TakeTurns();
 
 // Files, by UTF-8 path. Failures give the system's error number, which ErrorText words.
 using File = intptr_t;

@@ -112,6 +112,8 @@ void SleepUntil(double ms)
     }
 }
 
+void TakeTurns() {}
+
 void OnEnd(void (*finish)())
 {
     if (finish && !finishOnEnd) {

@@ -17,9 +17,10 @@ EM_JS(int, HasAnimationFrames, (), { return typeof requestAnimationFrame == 'fun
 
 // Control goes back to the browser, which shows the frame, takes in keys and comes back at its
 // next animation frame (0 ms), at the display's refresh and not at all while the tab is hidden,
-// or after `ms` milliseconds. A run that ends once woken ends by throwing its exit status out of
-// the wake: caught here, in the browser's call of ours, where an awaited promise would leave it
-// rejected, which some browsers report as an error whatever the page says.
+// after `ms` milliseconds, or (below 0) as soon as it has handled what waits: a message to
+// itself, which no timer's least delay holds back. A run that ends once woken ends by throwing its
+// exit status out of the wake: caught here, in the browser's call of ours, where an awaited promise
+// would leave it rejected, which some browsers report as an error whatever the page says.
 // clang-format off
 EM_JS(void, WaitInPage, (double ms), {
     Asyncify.handleSleep(wakeUp => {
@@ -30,17 +31,33 @@ EM_JS(void, WaitInPage, (double ms), {
                 if (!(e instanceof ExitStatus)) throw e;
             }
         };
-        if (ms > 0) setTimeout(wake, ms); else requestAnimationFrame(wake);
+        if (ms > 0) {
+            setTimeout(wake, ms);
+        } else if (ms == 0) {
+            requestAnimationFrame(wake);
+        } else {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = wake;
+            channel.port2.postMessage(0);
+        }
     });
 });
 // clang-format on
 
 // Whether a frame went into the page since the program last slept.
 bool framePut = false;
+// When the program last had control back from the browser (its start, or a wake).
+double awake = 0;
+// Long enough to go on with before a turn: a fast computer's start-up never takes one, and a
+// task this long on a slow phone is still well short of a long one (50 ms).
+constexpr double kTurnAfterMs = 25;
 
 }  // namespace
 
-void Start() {}
+void Start()
+{
+    awake = MonotonicMs();
+}
 
 void Stop() {}
 
@@ -65,11 +82,19 @@ void SleepUntil(double ms)
         const bool put = framePut;
         framePut = false;
         WaitInPage(put ? 0 : std::max(1.0, ms - MonotonicMs()));
+        awake = MonotonicMs();
         return;
     }
     // Outside a page (the tests, under Node): a plain sleep, never ending early.
     for (double left; (left = ms - MonotonicMs()) > 0;)
         emscripten_sleep(static_cast<unsigned>(std::ceil(left)));
+}
+
+void TakeTurns()
+{
+    if (!HasAnimationFrames() || MonotonicMs() - awake < kTurnAfterMs) return;
+    WaitInPage(-1);
+    awake = MonotonicMs();
 }
 
 // Nothing outside the page signals the program: the page ends it through its window's close

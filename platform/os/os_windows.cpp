@@ -196,6 +196,8 @@ void SleepUntil(double ms)
     }
 }
 
+void TakeTurns() {}
+
 File CreateNewFile(const std::string& path, bool* exists, int* error)
 {
     const HANDLE h = CreateFileW(FilePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,

@@ -280,6 +280,7 @@ std::unique_ptr<Sound> LoadSound(const std::string& name, int)
         os::WriteError("lanepop: no sound device; playing without sound\n");
         audio.missing = false;
     }
+    os::TakeTurns();
     const AssetBytes file = FindAsset(name);
     if (!file.bytes || file.size <= 0) return nullptr;
     std::vector<uint8_t> wav;
