@@ -88,7 +88,7 @@ web-configure: configure
 web: web-configure
 	@$(EMSDK_ENV) cmake --build $(WEBBUILD) -j $(JOBS) --target lanepop
 
-# What a game site takes: build-web/lanepop-VERSION-web.zip.
+# What a game site takes: build-web/lanepop-VERSION-web.zip, and lanepop-VERSION-web-site.zip.
 web-package: web-configure
 	@$(EMSDK_ENV) cmake --build $(WEBBUILD) -j $(JOBS) --target web-package
 

@@ -1,5 +1,6 @@
 # The browser build: lanepop.html, one page holding the game's WebAssembly and its script, made
-# by Debian's Emscripten from the same sources; the zip for game sites; the unit suite under Node.
+# by Debian's Emscripten from the same sources; site/, the page for a site that serves more than
+# one file, with its WebAssembly beside it; the zips for game sites; the unit suite under Node.
 #
 # The game's loops sleep (Present, Delay): Asyncify lets them hand control back to the browser
 # and go on where they were. The page is one file: the WebAssembly is inside it, so that it plays
@@ -7,6 +8,7 @@
 # module, made by the page's script (platform/web/shell.html), which gives it its arguments.
 set(WEB ${PROJECT_SOURCE_DIR}/platform/web)
 set(LANEPOP_PAGE ${PROJECT_BINARY_DIR}/lanepop.html)
+set(LANEPOP_SITE ${PROJECT_BINARY_DIR}/site)
 set_target_properties(lanepop PROPERTIES SUFFIX .js)
 target_link_options(lanepop PRIVATE
     -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=Lanepop
@@ -27,15 +29,16 @@ add_dependencies(lanepop icons)
 add_custom_command(TARGET lanepop POST_BUILD
     COMMAND node ${PROJECT_SOURCE_DIR}/tools/make-page.mjs ${WEB}/shell.html ${WEB}/page.mjs
         $<TARGET_FILE:lanepop>
-        ${PROJECT_BINARY_DIR}/lanepop.wasm ${WEB_ICON} ${LANEPOP_PAGE}
-    COMMENT "Making lanepop.html"
+        ${PROJECT_BINARY_DIR}/lanepop.wasm ${WEB_ICON} ${LANEPOP_PAGE} ${LANEPOP_SITE}
+    COMMENT "Making lanepop.html, and site/ for sites that serve more than one file"
     VERBATIM)
 
 # What a game site takes: index.html (the same page) and README.txt, in a zip that is the same
-# bytes for the same sources (make web-package).
+# bytes for the same sources; and the page of a site with its WebAssembly, in another (make
+# web-package).
 configure_file(${WEB}/README.txt.in ${PROJECT_BINARY_DIR}/README.txt @ONLY)
 add_custom_target(web-package
-    COMMAND ${PROJECT_SOURCE_DIR}/scripts/web-package.sh ${LANEPOP_PAGE}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/web-package.sh ${LANEPOP_PAGE} ${LANEPOP_SITE}
         ${PROJECT_VERSION} ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}
     DEPENDS lanepop
     COMMENT "Packing lanepop.html for game sites"

@@ -5,15 +5,22 @@
 // every run. Gzipped before base64, the page is about half the size of the plain WebAssembly in
 // base64. The page's script goes in without its comments and indentation.
 //
-//   node make-page.mjs shell.html page.mjs lanepop.js lanepop.wasm icon.png lanepop.html
-import { readFileSync, writeFileSync, renameSync } from 'node:fs';
+// With a SITE folder, it also makes the page for a site that serves more than one file:
+// SITE/index.html, the same page without the WebAssembly, and SITE/lanepop-HASH.wasm beside it,
+// named by its contents (a site may keep it cached for good), which the page fetches as soon as
+// its loading sign has painted and compiles as it arrives.
+//
+//   node make-page.mjs shell.html page.mjs lanepop.js lanepop.wasm icon.png lanepop.html [SITE]
+import { createHash } from 'node:crypto';
+import { mkdirSync, readdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { gzipSync, constants } from 'node:zlib';
 
-const [shellPath, entryPath, scriptPath, wasmPath, iconPath, outPath] = process.argv.slice(2);
+const [shellPath, entryPath, scriptPath, wasmPath, iconPath, outPath, sitePath] =
+  process.argv.slice(2);
 if (!outPath) {
-  console.error('usage: make-page.mjs SHELL PAGE.mjs SCRIPT WASM ICON.png OUT');
+  console.error('usage: make-page.mjs SHELL PAGE.mjs SCRIPT WASM ICON.png OUT [SITE]');
   process.exit(2);
 }
 function fail(text) {
@@ -103,22 +110,52 @@ function squeeze(source) {
 const shell = readFileSync(shellPath, 'utf8');
 const script = readFileSync(scriptPath, 'utf8');
 const page = squeeze(bundle(entryPath));
-// No time or name in the header, so that the same sources give the same page.
-const wasm = gzipSync(readFileSync(wasmPath), { level: constants.Z_BEST_COMPRESSION })
-                 .toString('base64');
+const wasmBytes = readFileSync(wasmPath);
 const icon = 'data:image/png;base64,' + readFileSync(iconPath).toString('base64');
 for (const [what, text] of [[scriptPath, script], [entryPath, page]]) {
   if (/<\/script/i.test(text)) fail(`${what} holds a closing script tag`);
 }
-let out = shell;
-for (const [mark, text] of [
-  ['{{{ GAME }}}', `<script>\n${script}\n</script>\n` +
-                   `<script id="wasm" type="application/octet-stream">${wasm}</script>`],
-  ['{{{ PAGE }}}', page],
-  ['{{{ ICON }}}', icon],
-]) {
-  if (!out.includes(mark)) fail(`${shellPath} must hold ${mark}`);
-  out = out.split(mark).join(text);
+
+// The shell with its marks filled in: `early` right after the loading sign, `game` where the
+// game's script goes.
+function fill(early, game) {
+  let out = shell;
+  for (const [mark, text] of [
+    ['{{{ EARLY }}}', early], ['{{{ GAME }}}', game], ['{{{ PAGE }}}', page], ['{{{ ICON }}}', icon],
+  ]) {
+    if (!out.includes(mark)) fail(`${shellPath} must hold ${mark}`);
+    out = out.split(mark).join(text);
+  }
+  return out;
 }
-writeFileSync(outPath + '.part', out);
-renameSync(outPath + '.part', outPath);
+function write(file, bytes) {
+  writeFileSync(file + '.part', bytes);
+  renameSync(file + '.part', file);
+}
+
+// No time or name in the header, so that the same sources give the same page.
+const wasm = gzipSync(wasmBytes, { level: constants.Z_BEST_COMPRESSION }).toString('base64');
+write(outPath, fill('', `<script>\n${script}\n</script>\n` +
+                        `<script id="wasm" type="application/octet-stream">${wasm}</script>`));
+
+if (sitePath) {
+  const name = `lanepop-${createHash('sha256').update(wasmBytes).digest('hex').slice(0, 16)}.wasm`;
+  // Asked for once the loading sign has painted (an animation frame, and the task after it), so
+  // that the sign has the network to itself first; compiled as it downloads where the server
+  // says it is WebAssembly, and once it is all there where it says otherwise. A failure is the
+  // page's to tell (runs.mjs).
+  const early = `<script>
+var lanepopCode = new Promise(painted => requestAnimationFrame(() => setTimeout(painted)))
+.then(() => fetch('${name}')).then(r => {
+  if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+  return /^application\\/wasm\\b/i.test(r.headers.get('Content-Type') || '') ?
+    WebAssembly.compileStreaming(r) : r.arrayBuffer().then(b => WebAssembly.compile(b));
+}).catch(e => { throw new Error("the game's code, ${name}, did not load: " + e.message); });
+lanepopCode.catch(() => {});
+</script>`;
+  mkdirSync(sitePath, { recursive: true });
+  for (const old of readdirSync(sitePath))
+    if (/^lanepop-[0-9a-f]+\.wasm$/.test(old) && old !== name) rmSync(path.join(sitePath, old));
+  write(path.join(sitePath, name), wasmBytes);
+  write(path.join(sitePath, 'index.html'), fill(early, `<script>\n${script}\n</script>`));
+}

@@ -17,14 +17,17 @@ export class Runs {
     this.recorded = null;  // the last run that recorded a session
     this.after = null;     // what to start once the run going on has ended
     this.muted = false;    // all sound off (M, a pad's north button), from run to run
-    // The WebAssembly, unpacked and compiled once; each run is a new instance of it.
-    this.compiled = (async () => {
-      const text = atob(document.getElementById('wasm').textContent);
+    // The WebAssembly, compiled once; each run is a new instance of it. The one-file page holds
+    // it, packed; the page of a site has it fetched from its head (make-page.mjs).
+    const held = document.getElementById('wasm');
+    this.compiled = held ? (async () => {
+      const text = atob(held.textContent);
       const packed = new Uint8Array(text.length);
       for (let i = 0; i < text.length; i++) packed[i] = text.charCodeAt(i);
       const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
       return WebAssembly.compile(await new Response(stream).arrayBuffer());
-    })();
+    })() : self.lanepopCode;
+    this.cannot = reason => held ? `this browser cannot run the game: ${reason}` : reason.message;
   }
 
   // One run of the program, with `args` and `files` ([name, bytes] pairs) of its own; `goOn`, for
@@ -80,7 +83,7 @@ export class Runs {
         this.hooks.say('lanepop: ' + reason);
         this.ended(run, 1);
       },
-    }), reason => this.hooks.say('lanepop: this browser cannot run the game: ' + reason));
+    }), reason => this.hooks.say('lanepop: ' + this.cannot(reason)));
   }
 
   play() {

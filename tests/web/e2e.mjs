@@ -3,6 +3,9 @@
 //                                             with the keys, the pause and the focus, sound after
 //                                             the first key, M's mute, the end and a new start,
 //                                             full screen, and nothing asked of the network or kept
+//   node e2e.mjs SITE/index.html page site    the same on the page of a site, which asks for its
+//                                             WebAssembly alone; served as another type, that
+//                                             still plays; missing, the page says so
 //   node e2e.mjs PAGE.html iframe             in a frame of a game site: a click on the game
 //                                             gives it the keys, after a click elsewhere too;
 //                                             F11 says that the site allows no full screen
@@ -93,7 +96,8 @@ async function endedLine(frame) {
   });
 }
 
-async function playOnThePage(browser, url, local) {
+// `where` the page is from, for what the test says; `also`, what else it may ask for.
+async function playOnThePage(browser, url, where, also = []) {
   const { page: p, requests, errors } = await openPage(browser);
   await p.goto(url);
   await until(() => shows(p, kTitle), 'no title on the canvas');
@@ -194,7 +198,8 @@ async function playOnThePage(browser, url, local) {
 
   // Nothing asked of the network but the page (what it holds comes as data: addresses), nothing
   // kept.
-  const others = requests.filter(r => r !== url && !/^(data|blob):/.test(r)).map(r => r.slice(0, 80));
+  const others = requests.filter(r => r !== url && !also.includes(r) && !/^(data|blob):/.test(r))
+    .map(r => r.slice(0, 80));
   if (others.length) fail(`the page asked for ${others.join(' ')}`);
   const kept = await p.evaluate(async () => {
     const stored = [];
@@ -217,7 +222,7 @@ async function playOnThePage(browser, url, local) {
   await press(p, 'KeyM');
   await until(async () => !(await muted()), 'M did not bring the sound back after ?muted=1');
   if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
-  console.log(`passed: the page ${local ? 'from the disk' : 'from a server'}`);
+  console.log(`passed: the page ${where}`);
 }
 
 async function inAFrame(browser) {
@@ -388,14 +393,53 @@ async function pad(browser) {
   console.log('passed: a pad through the Gamepad API starts, pauses, resumes and abandons a game');
 }
 
+// The page of a site and its WebAssembly beside it: played through when served as WebAssembly;
+// served as anything else, it still comes to the title; without it, the page says what is
+// missing.
+async function ofASite(browser) {
+  const dir = path.dirname(page);
+  const wasm = fs.readdirSync(dir).find(name => /^lanepop-[0-9a-f]{16}\.wasm$/.test(name));
+  if (!wasm) fail(`no lanepop-HASH.wasm beside ${page}`);
+  const code = type => ({ path: path.join(dir, wasm), type });
+  const withIt = async (files, test) => {
+    const site = await serve({ '/index.html': page, ...files });
+    try {
+      await test(site.url + '/index.html', site.url + '/' + wasm);
+    } finally {
+      site.close();
+    }
+  };
+  await withIt({ ['/' + wasm]: code('application/wasm') },
+    (url, codeUrl) => playOnThePage(browser, url, 'of a site', [codeUrl]));
+  await withIt({ ['/' + wasm]: code('application/octet-stream') }, async url => {
+    const { page: p, errors } = await openPage(browser);
+    await p.goto(url);
+    await until(() => shows(p, kTitle), 'no title with the WebAssembly served as another type');
+    if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
+    await p.close();
+  });
+  await withIt({}, async url => {
+    const { page: p } = await openPage(browser);
+    await p.goto(url);
+    const said = () => p.evaluate(() => document.getElementById('line').textContent);
+    await until(async () => (await said()).includes(`${wasm}, did not load: 404`),
+      'the page did not say that its WebAssembly is missing');
+    await p.close();
+  });
+  console.log('passed: the page of a site, its WebAssembly served either way, and missing');
+}
+
 const folder = scratch();
 const browser = await launch(folder);
 await finish(async () => {
-  if (test === 'page' && rest[0] === 'file') await playOnThePage(browser, 'file://' + page, true);
-  else if (test === 'page') {
+  if (test === 'page' && rest[0] === 'file') {
+    await playOnThePage(browser, 'file://' + page, 'from the disk');
+  } else if (test === 'page' && rest[0] === 'site') {
+    await ofASite(browser);
+  } else if (test === 'page') {
     const site = await serve({ '/lanepop.html': page });
     try {
-      await playOnThePage(browser, site.url + '/lanepop.html', false);
+      await playOnThePage(browser, site.url + '/lanepop.html', 'from a server');
     } finally {
       site.close();
     }

@@ -51,7 +51,8 @@ export async function launch(folder) {
   });
 }
 
-// Serves `files` (a map of URL paths to file paths or texts) on 127.0.0.1, on a free port.
+// Serves `files` (a map of URL paths to file paths, or to { text } or { path }, with a `type` if
+// not HTML) on 127.0.0.1, on a free port.
 export async function serve(files) {
   const server = http.createServer((request, response) => {
     const file = files[new URL(request.url, 'http://x').pathname];
@@ -59,8 +60,8 @@ export async function serve(files) {
       response.writeHead(404);
       return response.end();
     }
-    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-    response.end(file.text ?? fs.readFileSync(file));
+    response.writeHead(200, { 'Content-Type': file.type ?? 'text/html; charset=utf-8' });
+    response.end(file.text ?? fs.readFileSync(file.path ?? file));
   });
   await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
   return { url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() };
