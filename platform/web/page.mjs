@@ -37,6 +37,8 @@ const runs = new Runs($('canvas'), {
     body.classList.add('ended');
   },
   put: boxes => {
+    // The moment the game first shows, for the page's timings (a benchmark reads it).
+    if (!body.classList.contains('shown')) performance.mark('lanepop-first-frame');
     body.classList.add('shown');
     screen.update(boxes);
   },
