@@ -18,6 +18,7 @@ struct SeamState
     bool gamepads = false;  // headless, still take in pads through SDL
     void (*endHook)(int status) = nullptr;
     void (*frameHook)() = nullptr;
+    int32_t today = 0;  // the date the tests set (YYYYMMDD), 0 for the system's
 };
 SeamState& Seam();
 
@@ -112,6 +113,8 @@ pixman_image_t* ShownPicture();
 // the pace of the display or at its own, or passed over, drawn by nobody.
 enum class FrameFate { kShow, kShowUnpaced, kPassOver };
 bool Replaying();
+// The day the recording playing was played for (recording/recording.h's SessionDay).
+int32_t ReplayDay();
 FrameFate ReplayFrame();
 // After the frame: where a replay that went to it stands on it.
 void ReplayFramePresented();

@@ -95,6 +95,9 @@ ReplayPosition WhereInReplay();
 // must not return: a test throws.
 void SetEndHook(void (*hook)(int status));
 
+// The date TodayUtc gives from now on (YYYYMMDD; 0: the system's again).
+void SetToday(int32_t day);
+
 // Back to the real world: manual clock, script, headless mode and logs are all dropped.
 void Reset();
 

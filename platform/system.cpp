@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "display/video.h"
@@ -42,7 +43,19 @@ struct Pcg32
         const uint32_t rot = static_cast<uint32_t>(old >> 59u);
         return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
     }
-} rng;
+};
+Pcg32 rng;
+
+// A generator at the start of the sequence that `seed` picks.
+Pcg32 Seeded(int32_t seed)
+{
+    Pcg32 g;
+    g.state = 0;
+    g.Next();
+    g.state += static_cast<uint32_t>(seed);
+    g.Next();
+    return g;
+}
 
 }  // namespace
 
@@ -155,31 +168,48 @@ int EndProcess(int status)
 
 void SeedRnd(int32_t seed)
 {
-    rng = Pcg32{};
-    rng.state = 0;
-    rng.Next();
-    rng.state += static_cast<uint32_t>(seed);
-    rng.Next();
+    rng = Seeded(seed);
 }
 
 namespace {
-int Uniform(int lo, int hi)
+int Uniform(Pcg32& g, int a, int b)
 {
+    const int lo = std::min(a, b), hi = std::max(a, b);
     const uint32_t span = static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo) + 1u;
-    if (span == 0) return static_cast<int>(rng.Next());  // the whole 32-bit range
+    if (span == 0) return static_cast<int>(g.Next());  // the whole 32-bit range
     // Reject the few values that would make the low end more likely than the high end.
     const uint32_t threshold = (0u - span) % span;
-    uint32_t r = rng.Next();
-    while (r < threshold) r = rng.Next();
+    uint32_t r = g.Next();
+    while (r < threshold) r = g.Next();
     return static_cast<int>(static_cast<uint32_t>(lo) + r % span);
 }
 }  // namespace
 
 int Rand(int a, int b)
 {
-    const int value = Uniform(std::min(a, b), std::max(a, b));
+    const int value = Uniform(rng, a, b);
     if (recordDraws) draws.push_back({a, b, value});
     return value;
+}
+
+Generator::Generator(int32_t seed) : state_(Seeded(seed).state) {}
+
+int Generator::Rand(int a, int b)
+{
+    Pcg32 g;
+    g.state = state_;
+    const int value = Uniform(g, a, b);
+    state_ = g.state;
+    return value;
+}
+
+int32_t TodayUtc()
+{
+    if (internal::Seam().today) return internal::Seam().today;
+    const std::time_t now = std::time(nullptr);
+    const std::tm* utc = std::gmtime(&now);  // one thread: its static result is ours alone
+    if (!utc) return recording::kFirstDay;
+    return (utc->tm_year + 1900) * 10000 + (utc->tm_mon + 1) * 100 + utc->tm_mday;
 }
 
 namespace seam {
@@ -213,6 +243,10 @@ void SetEndHook(void (*hook)(int status))
 {
     internal::Seam().endHook = hook;
 }
+void SetToday(int32_t day)
+{
+    internal::Seam().today = day;
+}
 
 void RecordRandomDraws(bool on)
 {
@@ -237,6 +271,7 @@ void Reset()
     ClearSoundLog();
     CaptureAudio(false);
     internal::Seam() = internal::SeamState{};
+    PlayForDay(0);
 }
 
 }  // namespace seam

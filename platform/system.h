@@ -43,4 +43,20 @@ void SeedRnd(int32_t seed);
 // A uniform integer between a and b, both included, whichever of them is larger.
 int Rand(int a, int b);
 
+// A generator apart from the one above, for draws that its seed alone decides: the same
+// integers on every system, and draws from one never move the other.
+class Generator
+{
+  public:
+    explicit Generator(int32_t seed = 0);
+    // As Rand above.
+    int Rand(int a, int b);
+
+  private:
+    uint64_t state_ = 0;
+};
+
+// Today's date (UTC) by the system's clock, or the tests' (seam.h), as YYYYMMDD.
+int32_t TodayUtc();
+
 }  // namespace platform

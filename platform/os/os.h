@@ -46,6 +46,11 @@ void SleepUntil(double ms);
 void TakeTurns();
 
 // Files, by UTF-8 path. Failures give the system's error number, which ErrorText words.
+#ifdef _WIN32
+constexpr char kSeparator = '\\';  // between a folder and what is in it
+#else
+constexpr char kSeparator = '/';
+#endif
 using File = intptr_t;
 constexpr File kNoFile = -1;
 // Creates `path` for writing, only if nothing is there yet: `*exists` tells that case apart.
@@ -55,6 +60,13 @@ bool WriteAll(File file, const uint8_t* bytes, size_t count, int* error);
 // Closes the file; false when the system reports that what was written did not reach it.
 bool Close(File file, int* error);
 std::FILE* OpenToRead(const std::string& path);
+// Makes the folder `path` and those above it that are missing (a folder already there is no
+// failure).
+bool MakeFolders(const std::string& path, int* error);
+// The folder of the player's own data for the game: $XDG_DATA_HOME/lanepop (by default
+// ~/.local/share/lanepop) on Linux, %LOCALAPPDATA%\Lanepop on Windows; empty where there is
+// none (in a page, or with no home to put it in). It may not exist yet.
+std::string DataFolder();
 void Remove(const std::string& path);
 std::string ErrorText(int error);
 

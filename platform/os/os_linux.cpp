@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "os/os.h"
@@ -113,6 +114,15 @@ void SleepUntil(double ms)
 }
 
 void TakeTurns() {}
+
+std::string DataFolder()
+{
+    // A relative $XDG_DATA_HOME is to be ignored, as if unset.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') return std::string(data) + "/lanepop";
+    const char* home = std::getenv("HOME");
+    return home && home[0] == '/' ? std::string(home) + "/.local/share/lanepop" : "";
+}
 
 void OnEnd(void (*finish)())
 {

@@ -2,6 +2,7 @@
 // have them (Linux, and the browser's file system in memory).
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -61,6 +62,22 @@ bool Close(File file, int* error)
 std::FILE* OpenToRead(const std::string& path)
 {
     return std::fopen(path.c_str(), "rbe");
+}
+
+bool MakeFolders(const std::string& path, int* error)
+{
+    // Each folder on the way from the top; only the player's own, as the data's own base is.
+    for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+        const std::string folder = path.substr(0, at);
+        if (!folder.empty() && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            *error = errno;
+            return false;
+        }
+        if (at == std::string::npos) break;
+    }
+    struct stat made;
+    *error = stat(path.c_str(), &made) != 0 ? errno : S_ISDIR(made.st_mode) ? 0 : ENOTDIR;
+    return *error == 0;
 }
 
 void Remove(const std::string& path)

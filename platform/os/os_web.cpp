@@ -90,6 +90,11 @@ void SleepUntil(double ms)
         emscripten_sleep(static_cast<unsigned>(std::ceil(left)));
 }
 
+std::string DataFolder()
+{
+    return "";  // the page keeps nothing: the player downloads what is to be kept
+}
+
 void TakeTurns()
 {
     if (!HasAnimationFrames() || MonotonicMs() - awake < kTurnAfterMs) return;

@@ -198,6 +198,32 @@ void SleepUntil(double ms)
 
 void TakeTurns() {}
 
+std::string DataFolder()
+{
+    // The process's own environment, as a change to it by the program is seen at once.
+    wchar_t local[MAX_PATH * 2];
+    const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH * 2);
+    return n > 0 && n < MAX_PATH * 2 ? Utf8(local) + "\\Lanepop" : "";
+}
+
+bool MakeFolders(const std::string& path, int* error)
+{
+    // Each folder on the way down: those that cannot be made (a drive, a server's share) are
+    // judged only by whether the whole path comes out a folder.
+    const std::wstring wide = Wide(path);
+    for (size_t at = wide.find_first_of(L"\\/", 1); at != std::wstring::npos;
+         at = wide.find_first_of(L"\\/", at + 1)) {
+        CreateDirectoryW(FilePath(Utf8(wide.substr(0, at).c_str())).c_str(), nullptr);
+    }
+    const DWORD why = CreateDirectoryW(FilePath(path).c_str(), nullptr) ? 0 : GetLastError();
+    const DWORD attributes = GetFileAttributesW(FilePath(path).c_str());
+    const bool folder =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    *error =
+        folder ? 0 : static_cast<int>(why && why != ERROR_ALREADY_EXISTS ? why : ERROR_DIRECTORY);
+    return folder;
+}
+
 File CreateNewFile(const std::string& path, bool* exists, int* error)
 {
     const HANDLE h = CreateFileW(FilePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,

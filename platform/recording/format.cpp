@@ -10,7 +10,7 @@ namespace platform::recording {
 namespace {
 
 constexpr char kMagic[8] = {'L', 'A', 'N', 'E', 'P', 'O', 'P', 0x1a};
-constexpr uint64_t kFormat = 1;
+constexpr uint64_t kFormat = 2, kFormatWithoutDay = 1;
 
 enum Kind : uint8_t { kClock = 0, kHold = 1, kHits = 2, kOther = 3 };
 enum Other : uint8_t { kFocusLost = 0, kEnd = 1 };
@@ -112,7 +112,16 @@ std::string Damaged(const std::string& path, size_t at, const char* what)
 
 }  // namespace
 
-std::vector<uint8_t> Header(const std::string& gameVersion, int32_t startClock)
+bool IsDay(int32_t day)
+{
+    if (day < kFirstDay || day > kLastDay) return false;
+    const int year = day / 10000, month = day / 100 % 100, date = day % 100;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int length[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month >= 1 && month <= 12 && date >= 1 && date <= length[month - 1];
+}
+
+std::vector<uint8_t> Header(const std::string& gameVersion, int32_t startClock, int32_t day)
 {
     uint8_t header[kLongestHeader];
     size_t n = 0;
@@ -123,6 +132,7 @@ std::vector<uint8_t> Header(const std::string& gameVersion, int32_t startClock)
     n += PutVarint(header + n, length);
     std::memcpy(header + n, gameVersion.data(), length);
     n += length;
+    n += PutVarint(header + n, static_cast<uint64_t>(IsDay(day) ? day : 0));
     for (int i = 0; i < 4; ++i)
         header[n++] = static_cast<uint8_t>(static_cast<uint32_t>(startClock) >> (8 * i));
     return std::vector<uint8_t>(header, header + n);
@@ -166,7 +176,7 @@ size_t Encoder::End(uint8_t* out) const
 }
 
 size_t CheckHeader(const std::vector<uint8_t>& b, const std::string& path,
-                   const std::string& gameVersion, std::string* error)
+                   const std::string& gameVersion, std::string* error, int32_t* day)
 {
     if (b.size() < sizeof kMagic || std::memcmp(b.data(), kMagic, sizeof kMagic) != 0) {
         *error = path + " is not a Lanepop recording";
@@ -181,9 +191,10 @@ size_t CheckHeader(const std::vector<uint8_t>& b, const std::string& path,
                                   : Damaged(path, sizeof kMagic, "a number too long to be one");
         return 0;
     }
-    if (format != kFormat) {
+    if (format != kFormat && format != kFormatWithoutDay) {
         *error = path + " is a recording of format " + std::to_string(format) +
-                 "; this Lanepop plays format " + std::to_string(kFormat);
+                 "; this Lanepop plays formats " + std::to_string(kFormatWithoutDay) + " and " +
+                 std::to_string(kFormat);
         return 0;
     }
     got = GetVarint(b, pos, &length);
@@ -191,7 +202,7 @@ size_t CheckHeader(const std::vector<uint8_t>& b, const std::string& path,
         *error = got == Got::kCut ? cutHeader : Damaged(path, pos, "a version longer than any");
         return 0;
     }
-    if (b.size() - pos < length + 4) {
+    if (b.size() - pos < length) {
         *error = cutHeader;
         return 0;
     }
@@ -203,7 +214,23 @@ size_t CheckHeader(const std::vector<uint8_t>& b, const std::string& path,
         *error = path + " was recorded by Lanepop " + shown + "; this is Lanepop " + gameVersion;
         return 0;
     }
-    return pos + length + 4;
+    pos += length;
+    uint64_t played = 0;
+    if (format == kFormat) {
+        const size_t at = pos;
+        got = GetVarint(b, pos, &played);
+        if (got == Got::kBad || (got == Got::kOk && played != 0 &&
+                                 (played > INT32_MAX || !IsDay(static_cast<int32_t>(played))))) {
+            *error = Damaged(path, at, "a day that is none");
+            return 0;
+        }
+    }
+    if (got != Got::kOk || b.size() - pos < 4) {
+        *error = cutHeader;
+        return 0;
+    }
+    if (day) *day = static_cast<int32_t>(played);
+    return pos + 4;
 }
 
 bool CheckRecords(const Recording& recording, const std::string& path, std::string* error,

@@ -3,8 +3,10 @@
 // system: a recording made on one plays on the other.
 //
 // The file: a header, then one record for every answer that is not the expected one.
-//   "LANEPOP" and the byte 0x1A, the format version (a varint, 1), the game's version (a varint
-//   length and that many bytes), and the clock when recording began (4 bytes, little-endian).
+//   "LANEPOP" and the byte 0x1A, the format version (a varint, 2), the game's version (a varint
+//   length and that many bytes), the day the session was played for (a varint: the date as
+//   YYYYMMDD, 0 for an ordinary session), and the clock when recording began (4 bytes,
+//   little-endian). Format 1, which plays as well, has no day: its sessions are ordinary ones.
 //   Each record: the number of questions answered as expected since the previous record (a
 //   varint), then a tag byte whose low two bits say what was asked:
 //     0  the clock: it moved on by the upper six bits of the tag in milliseconds, or by the
@@ -36,14 +38,20 @@ constexpr size_t kLargestFile = 64u << 20;
 // frame and nothing else, so this is over two weeks of pause at 60 frames a second. A record
 // claiming more is damaged; a recording reaching it stops.
 constexpr uint32_t kMostExpected = 1u << 28;
-// The longest header: magic, format, a version's length, the longest version, the clock.
+// The longest header: magic, format, a version's length, the longest version, the day, the clock.
 constexpr size_t kLongestVersion = 64;
-constexpr size_t kLongestHeader = 8 + 10 + 10 + kLongestVersion + 4;
+constexpr size_t kLongestHeader = 8 + 10 + 10 + kLongestVersion + 10 + 4;
+// The days a session can be played for, as YYYYMMDD.
+constexpr int32_t kFirstDay = 19700101, kLastDay = 99991231;
+
+// Whether `day` (YYYYMMDD) is a date of the calendar, from kFirstDay to kLastDay.
+bool IsDay(int32_t day);
 // The longest record.
 constexpr size_t kLongestRecord = 32;
 
-// The header of a recording by the game of `gameVersion`, begun at `startClock`.
-std::vector<uint8_t> Header(const std::string& gameVersion, int32_t startClock);
+// The header of a recording by the game of `gameVersion`, begun at `startClock`, of a session
+// played for `day` (YYYYMMDD; 0 for an ordinary one).
+std::vector<uint8_t> Header(const std::string& gameVersion, int32_t startClock, int32_t day = 0);
 
 // Turns answers into records. The counters are atomic so that a termination handler can end
 // the file at any moment with what has been encoded so far.
@@ -74,13 +82,15 @@ struct Recording
     std::vector<uint8_t> bytes;
     size_t firstRecord = 0;
     int32_t startClock = 0;
+    int32_t day = 0;  // the day the session was played for (YYYYMMDD), 0 for an ordinary one
 };
 
 // Checks the header at the start of `bytes` (all of them, or its first kLongestHeader): the
-// magic, the format, that `gameVersion` made it. Gives where the records start, or 0 with the
-// reason in `error` (naming the file `path`).
+// magic, the format, that `gameVersion` made it, a day that is one. Gives where the records
+// start, and the day into `day` when asked, or 0 with the reason in `error` (naming the file
+// `path`).
 size_t CheckHeader(const std::vector<uint8_t>& bytes, const std::string& path,
-                   const std::string& gameVersion, std::string* error);
+                   const std::string& gameVersion, std::string* error, int32_t* day = nullptr);
 
 // Checks every record of a recording whose header passed: anything no session could have
 // written is an error naming `path` and the byte. A record cut short by the end of the file

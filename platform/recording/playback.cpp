@@ -213,6 +213,7 @@ void Reanchor(int32_t recorded)
 void StartPlayback(recording::Recording r, const std::string& path, int64_t length)
 {
     player.decoder.emplace(r);
+    player.day = r.day;
     player.original = std::move(r);
     player.path = path;
     player.startClock = player.decoder->Clock();
@@ -228,6 +229,11 @@ int32_t PlayAnswer(Question question, int key)
 bool Replaying()
 {
     return player.decoder.has_value();
+}
+
+int32_t ReplayDay()
+{
+    return player.day;
 }
 
 void DelayInReplay(int ms)

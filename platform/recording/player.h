@@ -40,6 +40,7 @@ struct Player
     std::string path;
     PlaybackMode mode = PlaybackMode::kWatch;
     int32_t startClock = 0;
+    int32_t day = 0;     // the day the session was played for (YYYYMMDD), 0 for an ordinary one
     int32_t length = 0;  // the moment of the recording's last answer
     // The recorded clock r is due on the live clock at anchorLive + (r - anchorRec) / speed.
     bool paced = false;

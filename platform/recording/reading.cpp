@@ -74,7 +74,7 @@ bool ReplayFromBytes(std::vector<uint8_t> bytes, const std::string& path,
         return false;
     }
     recording::Recording r;
-    r.firstRecord = recording::CheckHeader(bytes, path, gameVersion, error);
+    r.firstRecord = recording::CheckHeader(bytes, path, gameVersion, error, &r.day);
     if (r.firstRecord == 0) return false;
     r.bytes = std::move(bytes);
     int64_t length = 0;

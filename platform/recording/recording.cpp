@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "internal.h"
@@ -32,6 +33,8 @@ struct Recorder
     double lastFlush = 0;
     bool failed = false;
 } recorder;
+
+int32_t dayPlayed = 0;  // PlayForDay's
 
 // The first write that fails ends the recording with one line; the game goes on.
 void StopRecording(const std::string& why)
@@ -85,6 +88,16 @@ void FinishInHandler()
 
 }  // namespace
 
+void PlayForDay(int32_t day)
+{
+    dayPlayed = recording::IsDay(day) ? day : 0;
+}
+
+int32_t SessionDay()
+{
+    return internal::Replaying() ? internal::ReplayDay() : dayPlayed;
+}
+
 bool RecordTo(const std::string& path, const std::string& gameVersion, std::string* error)
 {
     internal::ResetReplay();
@@ -97,7 +110,7 @@ bool RecordTo(const std::string& path, const std::string& gameVersion, std::stri
         return false;
     }
     const int32_t start = internal::LiveMillisecs(0);
-    const std::vector<uint8_t> header = recording::Header(gameVersion, start);
+    const std::vector<uint8_t> header = recording::Header(gameVersion, start, dayPlayed);
     if (!os::WriteAll(file, header.data(), header.size(), &why)) {
         // A full disk: the file just made holds nothing worth keeping.
         *error = "cannot record to " + path + ": " + os::ErrorText(why);
@@ -113,6 +126,32 @@ bool RecordTo(const std::string& path, const std::string& gameVersion, std::stri
     // Ctrl+C and a polite kill end the session as Escape would: everything is written first.
     os::OnEnd(FinishInHandler);
     return true;
+}
+
+bool RecordTheDay(const std::string& gameVersion, std::string* error)
+{
+    const std::string folder = os::DataFolder();
+    int why = 0;
+    if (folder.empty()) {
+        *error = "no folder for the player's data (no home folder is set)";
+        return false;
+    }
+    if (!os::MakeFolders(folder, &why)) {
+        *error = "cannot make " + folder + ": " + os::ErrorText(why);
+        return false;
+    }
+    const std::time_t now = std::time(nullptr);
+    const std::tm* utc = std::gmtime(&now);
+    char name[64];
+    std::snprintf(name, sizeof name, "daily-%04d-%02d-%02d-%02d%02d%02d.lanepop", dayPlayed / 10000,
+                  dayPlayed / 100 % 100, dayPlayed % 100, utc ? utc->tm_hour : 0,
+                  utc ? utc->tm_min : 0, utc ? utc->tm_sec : 0);
+    return RecordTo(folder + os::kSeparator + name, gameVersion, error);
+}
+
+void PlayUnrecorded()
+{
+    recorder.failed = true;
 }
 
 bool SaveSessionSoFar(const std::string& path, std::string* error)

@@ -13,12 +13,27 @@
 
 namespace platform {
 
+// This session is played for `day` (YYYYMMDD; 0 for an ordinary session): fixed from now to its
+// end, and recorded in its header. Called before RecordTo.
+void PlayForDay(int32_t day);
+// The day the session is played for: while a recording plays, the one it was played for (0 for
+// an ordinary one, and for a recording of the format without days); otherwise PlayForDay's.
+int32_t SessionDay();
+
 // Starts recording the session to `path`, a new file (an existing one is never overwritten),
 // stamped with the game's version. On failure, false with the reason in `error`. Called before
 // Init. A write that fails later stops the recording with one line on standard error; the game
 // goes on, and the program ends with status kRecordingFailed.
 bool RecordTo(const std::string& path, const std::string& gameVersion, std::string* error);
 constexpr int kRecordingFailed = 3;
+
+// Starts recording a day's session (PlayForDay) where the player keeps their data:
+// daily-YYYY-MM-DD-HHMMSS.lanepop, with the day and the time it began (UTC), in os.h's
+// DataFolder, made if missing. On failure, false with the reason in `error`.
+bool RecordTheDay(const std::string& gameVersion, std::string* error);
+// No recording could be started, and the game plays on (the caller says so): the program ends
+// with status kRecordingFailed, as when a recording stops.
+void PlayUnrecorded();
 
 // Writes to `path`, a new file, the session recorded so far, ended where it stands: a complete
 // recording that plays to the frame shown now, pause or title included. The recording goes on.

@@ -24,6 +24,7 @@ struct Scoring
 {
     bool on = false;
     std::string version;
+    int32_t day = 0;  // the day the session was played for, 0 for an ordinary one
     std::vector<Game> games;
     const int* score = nullptr;  // the game going on keeps its score here
     bool firstFrameDue = false;
@@ -67,6 +68,7 @@ bool VerifyFrom(const std::string& path, const std::string& gameVersion, std::st
     scoring = Scoring{};
     scoring.on = true;
     scoring.version = gameVersion;
+    scoring.day = SessionDay();
     return true;
 }
 
@@ -113,7 +115,12 @@ void VerifyEnded()
                  ", \"end_ms\": " + std::to_string(g.endMs) + "}";
         best = std::max(best, g.score);
     }
-    const std::string json = "{\"version\": " + Quoted(scoring.version) +
+    // The day as YYYY-MM-DD (a day is always eight digits), or null for an ordinary session.
+    const std::string day = std::to_string(scoring.day);
+    const std::string daily = day == "0" ? "null"
+                                         : "\"" + day.substr(0, 4) + "-" + day.substr(4, 2) + "-" +
+                                               day.substr(6, 2) + "\"";
+    const std::string json = "{\"version\": " + Quoted(scoring.version) + ", \"daily\": " + daily +
                              ", \"length_ms\": " + std::to_string(Playback().length) +
                              ", \"games\": [" + games + "], \"best\": " + std::to_string(best) +
                              "}\n";

@@ -132,7 +132,8 @@ const Outcome& ShortRecording(const std::string& path)
     return recorded;
 }
 
-constexpr size_t kHeaderSize = 8 + 1 + 1 + 5 + 4;  // magic, format, version, starting clock
+// Magic, format, version, day (none), starting clock.
+constexpr size_t kHeaderSize = 8 + 1 + 1 + 5 + 1 + 4;
 
 }  // namespace
 
@@ -283,6 +284,47 @@ TEST(Recording, AFileCutAnywherePlaysUpToItsEndOrIsRefused)
     EXPECT_GT(played, 50u);
 }
 
+// A day's session says its day, and plays back for it; a recording of the format before days
+// (1) still plays, as an ordinary session.
+TEST(Recording, ADaysSessionKeepsItsDayAndOlderRecordingsHaveNone)
+{
+    const std::string path = TempPath("day.lanepop"), old = TempPath("format-1.lanepop");
+    const Outcome recorded = RunWith(
+        [&] {
+            PlayForDay(20270102);
+            return Record(path);
+        },
+        [](int n) {
+            if (n == 3) seam::ScriptPress(seam::Clock(), kKeyEscape);
+        });
+    const Outcome replayed = RunWith(
+        [&] {
+            PlayForDay(20300101);  // a replay's day is the recording's, whatever else was asked
+            if (!Replay(path)) return false;
+            EXPECT_EQ(SessionDay(), 20270102);
+            return true;
+        },
+        [](int) {});
+    EXPECT_EQ(replayed.frames, recorded.frames);
+
+    // An ordinary session as format 1 wrote it: no day in its header.
+    const Outcome ordinary = ShortRecording(path);
+    std::vector<uint8_t> bytes = Bytes(path);
+    ASSERT_EQ(bytes[15], 0) << "an ordinary session's day";
+    bytes[8] = 1;
+    bytes.erase(bytes.begin() + 15);
+    Write(old, bytes);
+    const Outcome older = RunWith(
+        [&] {
+            if (!Replay(old)) return false;
+            EXPECT_EQ(SessionDay(), 0);
+            return true;
+        },
+        [](int) {});
+    EXPECT_EQ(older.status, 0);
+    EXPECT_EQ(older.frames, ordinary.frames);
+}
+
 // A recording that cannot be played runs nothing, rather than a title screen that waits for ever.
 // (Runs side by side once shared their files: one replaced a recording between another's check
 // and its playback, and that run showed its title for as long as it was let.)
@@ -317,19 +359,20 @@ TEST(Recording, FilesOfAnotherKindOrDamagedAreRefusedWithTheirLine)
         const char* error;
     } cases[] = {
         {with(0, {'X'}), "is not a Lanepop recording"},
-        {with(8, {2}), "is a recording of format 2; this Lanepop plays format 1"},
+        {with(8, {3}), "is a recording of format 3; this Lanepop plays formats 1 and 2"},
+        {with(15, {0x96, 0x99, 0xd5, 0x09}), "at byte 15: a day that is none"},  // 20270230
         {with(10, {'0', '.', '9'}), "was recorded by Lanepop 0.9.0; this is Lanepop 1.0.0"},
-        {stream({0, 1, 0xac, 0x02}), "at byte 19: a key the game does not have"},
-        {stream({0, 0xfc, 0x80, 0x80, 0x80, 0x80, 0x08}), "at byte 19: the clock runs backwards"},
-        {stream({0, 0x0f}), "at byte 19: an answer of no known kind"},
-        {stream({0, 0x07, 0}), "at byte 21: more after the end of the session"},
-        {stream(std::vector<uint8_t>(11, 0xff)), "at byte 19: a number too long to be one"},
+        {stream({0, 1, 0xac, 0x02}), "at byte 20: a key the game does not have"},
+        {stream({0, 0xfc, 0x80, 0x80, 0x80, 0x80, 0x08}), "at byte 20: the clock runs backwards"},
+        {stream({0, 0x0f}), "at byte 20: an answer of no known kind"},
+        {stream({0, 0x07, 0}), "at byte 22: more after the end of the session"},
+        {stream(std::vector<uint8_t>(11, 0xff)), "at byte 20: a number too long to be one"},
         // Counts no session could produce: more unchanged answers in a row than two weeks of
         // a paused game asks, up to all that 32 bits hold.
         {stream({0x81, 0x80, 0x80, 0x80, 0x01, 0x04}),
-         "at byte 19: more questions in a row than a session asks"},
+         "at byte 20: more questions in a row than a session asks"},
         {stream({0xff, 0xff, 0xff, 0xff, 0x0f, 0x04}),
-         "at byte 19: more questions in a row than a session asks"},
+         "at byte 20: more questions in a row than a session asks"},
         // Larger than any recording: refused before a byte past the limit is kept; and a file
         // of another kind is refused by its header, before the rest is read.
         {stream(std::vector<uint8_t>(64u << 20, 0)),
@@ -350,7 +393,7 @@ TEST(Recording, FilesOfAnotherKindOrDamagedAreRefusedWithTheirLine)
     const Outcome run = RunWith([&] { return Replay(path); }, [](int) {});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "lanepop: " + path + " does not fit this game at byte 19; the replay ends here\n");
+              "lanepop: " + path + " does not fit this game at byte 20; the replay ends here\n");
     EXPECT_TRUE(run.frames.empty());
 }
 

@@ -72,7 +72,7 @@ TEST(Verify, ScoresEachGameAsTheGameItselfEndedIt)
     for (const PaceFrame& f : pace) best = std::max(best, f.score);
     const Verified v = Verify(Recorded());
     EXPECT_EQ(v.status, 0);
-    const std::string head = "{\"version\": \"1.0.0\", \"length_ms\": ";
+    const std::string head = "{\"version\": \"1.0.0\", \"daily\": null, \"length_ms\": ";
     ASSERT_EQ(v.out.rfind(head, 0), 0u) << v.out;
     const int length = std::stoi(v.out.substr(head.size()));
     EXPECT_GE(length, pace.back().moment);
