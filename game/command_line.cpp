@@ -1,5 +1,5 @@
-// Lanepop: the command line: a window instead of the full screen, recording, watching,
-// scoring a recording and a still of it, help and version.
+// Lanepop: the command line: a window instead of the full screen, today's game, recording,
+// watching, scoring a recording and a still of it, help and version.
 #include "command_line.h"
 
 #include <cmath>
@@ -8,11 +8,13 @@
 
 #include "display/video.h"
 #include "recording/recording.h"
+#include "system.h"
 
 namespace {
 
 const char* const kUsage =
-    "Usage: lanepop [--window] [--record FILE | --replay FILE | FILE] [--speed X] [--from S]\n"
+    "Usage: lanepop [--window] [--daily] [--record FILE]\n"
+    "       lanepop [--window] [--replay FILE | FILE] [--speed X] [--from S]\n"
     "       lanepop --verify FILE\n"
     "       lanepop --still FILE MOMENT OUT.png\n"
     "Throw Pim's coloured shells along the lanes to pop the Scuttlers of the same colour\n"
@@ -20,6 +22,9 @@ const char* const kUsage =
     "\n"
     "Options:\n"
     "  --window         play in a window instead of full screen\n"
+    "  --daily          play today's game: every player meets the same Scuttlers that\n"
+    "                   day (UTC); the session is recorded, into the player's data\n"
+    "                   folder unless --record names a file\n"
     "  --record FILE    play, and record the whole session to FILE, a new file\n"
     "  --replay FILE    watch a recorded session again (keys below)\n"
     "  FILE             the same as --replay FILE, as a desktop opens a recording\n"
@@ -131,7 +136,7 @@ int RunAlone(const std::vector<std::string>& args, const Output& err,
 int RunCommandLine(const std::vector<std::string>& args, const Output& out, const Output& err,
                    const std::function<int()>& play)
 {
-    bool window = false;
+    bool window = false, daily = false;
     std::string record, replay, speed, from;
     if (!args.empty() && (args[0] == "--verify" || args[0] == "--still"))
         return RunAlone(args, err, play);
@@ -139,8 +144,8 @@ int RunCommandLine(const std::vector<std::string>& args, const Output& out, cons
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return Say(out, err, kUsage);
         if (arg == "--version") return Say(out, err, "Lanepop " LANEPOP_VERSION "\n");
-        if (arg == "--window") {
-            window = true;
+        if (arg == "--window" || arg == "--daily") {
+            (arg == "--window" ? window : daily) = true;
             continue;
         }
         std::string* value = arg == "--record"   ? &record
@@ -173,6 +178,12 @@ int RunCommandLine(const std::vector<std::string>& args, const Output& out, cons
         err(std::string("lanepop: --record and --replay go one at a time\n") + kUsage);
         return 2;
     }
+    if (daily && !replay.empty()) {
+        err(std::string("lanepop: --daily plays today's game; a recording watched is played "
+                        "for its own day\n") +
+            kUsage);
+        return 2;
+    }
     double speedValue = 1;
     int32_t fromMs = 0;
     const bool speedOk = speed.empty() || Number(speed, &speedValue);
@@ -187,10 +198,16 @@ int RunCommandLine(const std::vector<std::string>& args, const Output& out, cons
         return 2;
     }
     // Before any window opens: a file that cannot be made or played is all there is to say.
+    // Today's game is recorded without asking; where it cannot be, it is played all the same.
     std::string error;
+    if (daily) platform::PlayForDay(platform::TodayUtc());
     if (!record.empty() && !platform::RecordTo(record, LANEPOP_RULES_VERSION, &error)) {
         err("lanepop: " + error + "\n");
         return 2;
+    }
+    if (daily && record.empty() && !platform::RecordTheDay(LANEPOP_RULES_VERSION, &error)) {
+        err("lanepop: " + error + "; the game plays on unrecorded\n");
+        platform::PlayUnrecorded();
     }
     if (!replay.empty() && !platform::ReplayFrom(replay, LANEPOP_RULES_VERSION, &error)) {
         err("lanepop: " + error + "\n");

@@ -8,6 +8,7 @@
 #include "canvas/image.h"
 #include "effects.h"
 #include "sound/sound.h"
+#include "system.h"
 
 // Board geometry, in cells of 32 x 32 pixels.
 constexpr int kCellSize = 32;
@@ -55,6 +56,16 @@ extern int shellY;
 extern int shellDir;
 extern int chainValue;
 
+// A day's game: the day the session is played for (YYYYMMDD, from the platform at start-up; 0
+// for an ordinary session), and the generator of its play rules, seeded from the day as each
+// game starts, so that every player of the day meets the same Scuttlers in the same order. The
+// board's twinkle keeps drawing from the shared generator.
+extern int32_t sessionDay;
+extern platform::Generator dayRules;
+// A random integer for the play rules (the entries' colours, lanes and sides, the first shell):
+// from dayRules in a day's game, from the shared generator otherwise.
+int RuleRand(int a, int b);
+
 // The live effect objects, oldest first.
 extern std::vector<std::unique_ptr<TParticle>> effects;
 
@@ -76,6 +87,7 @@ void LoadAssets();
 void EnterTitle();
 void DrawTitleFrame();
 std::string ZeroPadded(int value);  // at least six digits, zeros in front
+std::string DayText(int32_t day);   // YYYYMMDD as YYYY-MM-DD
 
 // A game from start to game-over pause (loop.cpp).
 void StartGame();

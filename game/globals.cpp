@@ -28,6 +28,9 @@ int shellY = 0;
 int shellDir = 0;
 int chainValue = 100;
 
+int32_t sessionDay = 0;
+platform::Generator dayRules;
+
 std::vector<std::unique_ptr<TParticle>> effects;
 
 std::unique_ptr<platform::Image> logoImage, pimImage, scuttlerImage, shellImage, popImage;
@@ -45,6 +48,13 @@ void ResetGlobals()
     shellColour = shellFlying = shellX = shellY = shellDir = 0;
     chainValue = 100;
     effects.clear();
+    sessionDay = 0;
+    dayRules = platform::Generator();
+}
+
+int RuleRand(int a, int b)
+{
+    return sessionDay ? dayRules.Rand(a, b) : platform::Rand(a, b);
 }
 
 void ClearGrid()

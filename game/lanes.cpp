@@ -17,10 +17,10 @@ void Enter(int lane, int side)
 {
     if (side == 1) {
         for (int c = kZoneLeft; c >= 1; --c) grid[c][lane] = grid[c - 1][lane];
-        grid[kLeftEdge][lane] = Rand(1, 4);
+        grid[kLeftEdge][lane] = RuleRand(1, 4);
     } else if (side == -1) {
         for (int c = kZoneRight; c <= kRightEdge - 1; ++c) grid[c][lane] = grid[c + 1][lane];
-        grid[kRightEdge][lane] = Rand(1, 4);
+        grid[kRightEdge][lane] = RuleRand(1, 4);
     }
 }
 
@@ -33,9 +33,9 @@ void UpdateLanes()
         rowTimer = kEntryInterval;
         const int lastLane = nextLane;
         do {
-            nextLane = Rand(kFirstLane, kLastLane);
+            nextLane = RuleRand(kFirstLane, kLastLane);
         } while (nextLane == lastLane);
-        nextSide = Rand(1, 2) == 1 ? 1 : -1;
+        nextSide = RuleRand(1, 2) == 1 ? 1 : -1;
         return;
     }
     --rowTimer;

@@ -17,7 +17,13 @@ void StartGame()
     pimFacing = -1;
     moveSteps = 0;
     shellFlying = 0;
-    shellColour = Rand(1, 4);
+    // A day's game starts its rules afresh, whatever the game before it left: its first lane
+    // is drawn with no lane to differ from.
+    if (sessionDay) {
+        dayRules = Generator(sessionDay);
+        nextLane = 0;
+    }
+    shellColour = RuleRand(1, 4);
     rowTimer = 0;
     nextSide = 0;
     score = 0;

@@ -4,6 +4,7 @@
 #include "display/video.h"
 #include "game.h"
 #include "input/input.h"
+#include "recording/recording.h"
 #include "system.h"
 
 using namespace platform;
@@ -26,6 +27,7 @@ void LoadAssets()
 int RunProgram()
 {
     ResetGlobals();
+    sessionDay = SessionDay();
     RegisterEmbeddedAssets();
     Init();
     SetAppTitle("Lanepop");

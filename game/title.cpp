@@ -90,4 +90,16 @@ void DrawTitleFrame()
     DrawText("Instructions:-", 50, 150);
     SetColour(0, 255, 255);
     for (const TextLine& line : kInstructions) DrawText(line.text, 50, static_cast<float>(line.y));
+    if (sessionDay) {
+        const std::string day = DayText(sessionDay);
+        const std::string line = "Today's game: " + day;
+        SetColour(255, 255, 255);
+        DrawText(line, static_cast<float>(320 - TextWidth(line) / 2), 318);
+    }
+}
+
+std::string DayText(int32_t day)
+{
+    const std::string digits = std::to_string(day);
+    return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
 }

@@ -107,6 +107,12 @@ $('file').addEventListener('change', e => {
   e.target.value = '';
 });
 $('save').addEventListener('click', () => runs.save());
+// Today's game, in place of whatever runs; the games after it are the day's too.
+$('daily').addEventListener('click', () => runs.instead(() => {
+  keys.forget();
+  say('');
+  runs.play(true);
+}));
 for (const button of [$('mute'), $('touch-mute')])
   button.addEventListener('click', () => runs.mute(!runs.muted));
 if (new URLSearchParams(location.search).get('muted') === '1') runs.mute(true);

@@ -17,6 +17,7 @@ export class Runs {
     this.recorded = null;  // the last run that recorded a session
     this.after = null;     // what to start once the run going on has ended
     this.muted = false;    // all sound off (M, a pad's north button), from run to run
+    this.daily = false;    // the games played are today's game (until the player asks otherwise)
     // The WebAssembly, compiled once; each run is a new instance of it. The one-file page holds
     // it, packed; the page of a site has it fetched from its head (make-page.mjs).
     const held = document.getElementById('wasm');
@@ -34,6 +35,7 @@ export class Runs {
   // a recording watched, is where the run before it asked this one to take the watch on to.
   start(args, files, goOn = null) {
     const run = { startedAt: new Date(), module: null, records: args.includes('--record'),
+      daily: args.includes('--daily'),
       watches: args.includes('--replay'), args, files, goOn: null, where: null, ready: false };
     this.game = run;
     if (run.records) this.recorded = run;
@@ -86,8 +88,10 @@ export class Runs {
     }), reason => this.hooks.say('lanepop: ' + this.cannot(reason)));
   }
 
-  play() {
-    this.start(['--window', '--record', kSession], []);
+  // A session played and recorded: today's game with `daily`, by default the kind played last.
+  play(daily = this.daily) {
+    this.daily = daily;
+    this.start(['--window', ...(daily ? ['--daily'] : []), '--record', kSession], []);
   }
 
   ended(run, status) {
@@ -151,7 +155,8 @@ export class Runs {
   }
 
   // "Save this session": the session recorded so far, up to the frame shown now (the whole of
-  // it once its run has ended), downloaded as lanepop-YYYYMMDD-HHMMSS.lanepop.
+  // it once its run has ended), downloaded as lanepop-YYYYMMDD-HHMMSS.lanepop, or for today's
+  // game daily-YYYY-MM-DD-HHMMSS.lanepop (its day and time in UTC, as the game's own is).
   save() {
     const run = this.recorded;
     if (!run || !run.module) return this.hooks.say('No session has been recorded yet.');
@@ -170,7 +175,10 @@ export class Runs {
     const t = run.startedAt;
     const two = n => String(n).padStart(2, '0');
     const link = document.createElement('a');
-    link.download = `lanepop-${t.getFullYear()}${two(t.getMonth() + 1)}${two(t.getDate())}-` +
+    link.download = run.daily
+      ? `daily-${t.toISOString().slice(0, 10)}-${two(t.getUTCHours())}${two(t.getUTCMinutes())}` +
+        `${two(t.getUTCSeconds())}.lanepop`
+      : `lanepop-${t.getFullYear()}${two(t.getMonth() + 1)}${two(t.getDate())}-` +
         `${two(t.getHours())}${two(t.getMinutes())}${two(t.getSeconds())}.lanepop`;
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/x-lanepop-recording' }));
     link.click();

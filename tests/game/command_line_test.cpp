@@ -53,6 +53,7 @@ TEST(CommandLine, OptionsDecideTheModeTheStatusAndTheOutput)
         {{"--record", "a", "--replay", "b"}, 2, false, true, "", "lanepop: --record and --replay"},
         {{"--record", existing}, 2, false, true, "", "lanepop: " + existing + " exists already"},
         {{"--replay", "/nonexistent/x"}, 1, false, true, "", "lanepop: cannot read /nonexistent/x"},
+        {{"--daily", recording}, 2, false, true, "", "lanepop: --daily plays today's game; a"},
     };
     for (const auto& c : cases) {
         platform::SetFullScreen(true);

@@ -17,6 +17,9 @@
 //   node e2e.mjs PAGE.html damaged            a foreign file dropped on the page: its line, and
 //                                             the page goes on
 //   node e2e.mjs PAGE.html pad                a pad through the Gamepad API plays
+//   node e2e.mjs PAGE.html daily              "Today's game": its line on the title, through a
+//                                             game and the next start; its session saved as the
+//                                             day's, with the day in its header
 import fs from 'node:fs';
 import path from 'node:path';
 import {
@@ -319,6 +322,53 @@ async function playAndSave(browser, folder) {
   console.log(`${path.join(folder, saved)} ${frame} ${lines}`);
 }
 
+// Whether the title's line of today's game shows: white text, centred beneath the instructions.
+async function saysTheDay(frame) {
+  const pixel = await region(frame, 224, 318, 192, 16);
+  for (let y = 318; y < 334; ++y)
+    for (let x = 224; x < 416; ++x)
+      if (near(pixel(x, y), [255, 255, 255], 8)) return true;
+  return false;
+}
+
+async function daily(browser) {
+  const { page: p, errors } = await openPage(browser);
+  const downloads = scratch();
+  const cdp = await p.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await p.goto('file://' + page);
+  await until(() => shows(p, kTitle), 'no title on the canvas');
+  if (await saysTheDay(p)) fail('an ordinary session says a day');
+  await p.click('#daily');
+  await until(() => saysTheDay(p), "Today's game did not say its day on the title");
+  await press(p, 'Space');
+  await until(() => showsAny(p, kLaneCell), "Space started no game of today's");
+  await press(p, 'Escape');
+  await until(async () => (await shows(p, kTitle)) && (await saysTheDay(p)),
+    'the title after the game did not say the day', 15000);
+  await press(p, 'Escape');
+  await until(async () => (await endedLine(p)) === kEnded, 'Escape on the title left no line');
+  await p.click('#save');
+  const today = new Date().toISOString().slice(0, 10);
+  const kName = new RegExp(`^daily-${today}-\\d{6}\\.lanepop$`);
+  const saved = await until(() => fs.readdirSync(downloads).find(f => kName.test(f)),
+    `no daily-${today}-HHMMSS.lanepop saved`);
+  // The header: magic, format 2, the rules' version, then the day as a varint.
+  const bytes = fs.readFileSync(path.join(downloads, saved));
+  let at = 10 + bytes[9], day = 0;
+  for (let shift = 0; ; shift += 7) {
+    day += (bytes[at] & 0x7f) * 2 ** shift;
+    if (!(bytes[at++] & 0x80)) break;
+  }
+  if (bytes[8] !== 2 || String(day) !== today.replace(/-/g, ''))
+    fail(`the saved session's header says format ${bytes[8]}, day ${day}`);
+  await press(p, 'Space');
+  await until(async () => (await shows(p, kTitle)) && (await saysTheDay(p)),
+    'the start after the end was no game of the day');
+  if (errors.length) fail(`errors on the page: ${errors.join('; ')}`);
+  console.log("passed: today's game on the page, its day on the title and in its session");
+}
+
 async function damaged(browser) {
   const { page: p, errors } = await openPage(browser, 700, 600);
   await p.goto('file://' + page);
@@ -448,5 +498,6 @@ await finish(async () => {
   else if (test === 'play-and-save') await playAndSave(browser, fs.realpathSync(rest[0]));
   else if (test === 'damaged') await damaged(browser);
   else if (test === 'pad') await pad(browser);
+  else if (test === 'daily') await daily(browser);
   else fail(`no test ${test}`);
 }, () => browser.close());
