@@ -19,7 +19,7 @@ export class Runs {
     this.muted = false;    // all sound off (M, a pad's north button), from run to run
     this.daily = false;    // the games played are today's game (until the player asks otherwise)
     // The WebAssembly, compiled once; each run is a new instance of it. The one-file page holds
-    // it, packed; the page of a site has it fetched from its head (make-page.mjs).
+    // it, packed; the page of a site has it fetched once its loading sign shows (make-page.mjs).
     const held = document.getElementById('wasm');
     this.compiled = held ? (async () => {
       const text = atob(held.textContent);
