@@ -5,7 +5,8 @@
 # title screen, and end by itself with status 0. Skips (status 77) without Xvfb.
 #   replay.sh PROBE GAME...                   records and plays back with the same game
 #   replay.sh PROBE RECORDER... -- PLAYER...  records with one (say, the Linux build) and plays
-#                                             back with the other (the Windows build under Wine)
+#                                             back with the other (the Windows build under Wine);
+#                                             RECORDER may end with options (--daily)
 set -uo pipefail
 probe=$1
 shift
