@@ -144,8 +144,12 @@ int RunCommandLine(const std::vector<std::string>& args, const Output& out, cons
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return Say(out, err, kUsage);
         if (arg == "--version") return Say(out, err, "Lanepop " LANEPOP_VERSION "\n");
-        if (arg == "--window" || arg == "--daily") {
-            (arg == "--window" ? window : daily) = true;
+        if (arg == "--window") {
+            window = true;
+            continue;
+        }
+        if (arg == "--daily") {
+            daily = true;
             continue;
         }
         std::string* value = arg == "--record"   ? &record
