@@ -70,9 +70,10 @@ function arrangements(view, touch, fullScreen) {
     ];
   }
   // Touch: the D-pad under the left thumb, the buttons under the right one; in full screen the
-  // bar is left out. Beside the picture, the bar stands under the buttons, one above the other.
-  const bar = fullScreen ? 0 : kBar;
-  const sideBar = fullScreen ? 0 : 3 * kBar;
+  // bar is left out. Beside the picture, the bar stands under the buttons, one above the other;
+  // beneath it, its buttons take two rows where one is too narrow for them.
+  const bar = fullScreen ? 0 : 2 * kBar;
+  const sideBar = fullScreen ? 0 : 4 * kBar;
   const viewer = fullScreen ? 0 : kViewer;  // under the picture, however it stands
   return [
     {  // beside: the pad on the left, the buttons on the right

@@ -110,6 +110,17 @@ async function controlsClearOfThePicture(p) {
   const { width, height } = kDevices[device];
   const turned = await p.evaluate(() => [innerWidth, innerHeight]);
   if (picture[0] < -0.5 || picture[2] > turned[0] + 0.5) fail(`the picture is cut off: ${picture}`);
+  // Every button of the bar that shows is whole, inside the bar and on the screen.
+  const cut = await p.evaluate(() => {
+    const bar = document.getElementById('bar').getBoundingClientRect();
+    return [...document.querySelectorAll('#bar button')].filter(b => b.offsetParent).map(b => {
+      const r = b.getBoundingClientRect();
+      const inside = r.left >= bar.left - 0.5 && r.right <= bar.right + 0.5 &&
+        r.top >= bar.top - 0.5 && r.bottom <= bar.bottom + 0.5 && r.right <= innerWidth + 0.5;
+      return inside ? '' : b.textContent;
+    }).filter(t => t);
+  });
+  if (cut.length) fail(`the bar cuts off ${cut.join(', ')}`);
   return { picture, width, height };
 }
 
