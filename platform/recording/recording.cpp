@@ -133,7 +133,7 @@ bool RecordTheDay(const std::string& gameVersion, std::string* error)
     const std::string folder = os::DataFolder();
     int why = 0;
     if (folder.empty()) {
-        *error = "no folder for the player's data (no home folder is set)";
+        *error = "no folder is set for the player's data";
         return false;
     }
     if (!os::MakeFolders(folder, &why)) {

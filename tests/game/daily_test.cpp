@@ -161,10 +161,21 @@ TEST(Daily, TodaysSessionIsRecordedIntoThePlayersFolderOrPlayedUnrecorded)
         return played;
     };
 
+    std::string err;
+#ifdef __EMSCRIPTEN__
+    // A page keeps nothing of its own: without a file named (the page always names one), a
+    // day's session plays unrecorded.
+    seam::Reset();
+    EXPECT_TRUE(run({"--daily"}, &err));
+    EXPECT_EQ(err,
+              "lanepop: no folder is set for the player's data; the game plays on unrecorded\n");
+    EXPECT_TRUE(internal::RecordingFailed());
+    seam::Reset();
+    return;
+#endif
     seam::Reset();
     seam::SetToday(20270102);
     SDL_setenv(kDataHome, data.c_str(), 1);
-    std::string err;
     EXPECT_TRUE(run({"--daily", "--window"}, &err));
     EXPECT_EQ(err, "");
     EXPECT_FALSE(internal::RecordingFailed());
