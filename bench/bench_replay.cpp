@@ -98,8 +98,14 @@ void BM_ReadTenMinuteRecording(benchmark::State& state)
 {
     const std::vector<uint8_t>& tenMinutes = Recording(10);
     std::string error;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReplayFromBytes(tenMinutes, "ten minutes", "bench", &error));
+    // The rules' version the recording was made with: any other is refused at its header, which
+    // is all that would be measured.
+    for (auto _ : state) {
+        if (!ReplayFromBytes(tenMinutes, "ten minutes", "1.0.0", &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
     state.counters["bytes_a_minute"] = static_cast<double>(tenMinutes.size()) / 10;
     seam::Reset();
 }
