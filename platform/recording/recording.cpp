@@ -143,10 +143,19 @@ bool RecordTheDay(const std::string& gameVersion, std::string* error)
     const std::time_t now = std::time(nullptr);
     const std::tm* utc = std::gmtime(&now);
     char name[64];
-    std::snprintf(name, sizeof name, "daily-%04d-%02d-%02d-%02d%02d%02d.lanepop", dayPlayed / 10000,
+    std::snprintf(name, sizeof name, "daily-%04d-%02d-%02d-%02d%02d%02d", dayPlayed / 10000,
                   dayPlayed / 100 % 100, dayPlayed % 100, utc ? utc->tm_hour : 0,
                   utc ? utc->tm_min : 0, utc ? utc->tm_sec : 0);
-    return RecordTo(folder + os::kSeparator + name, gameVersion, error);
+    // A second session begun within the same second takes the next free name, -2 and on.
+    const std::string base = folder + os::kSeparator + name;
+    std::string path = base + ".lanepop";
+    for (int n = 2; n <= 9; ++n) {
+        std::FILE* there = os::OpenToRead(path);
+        if (!there) break;
+        std::fclose(there);
+        path = base + "-" + std::to_string(n) + ".lanepop";
+    }
+    return RecordTo(path, gameVersion, error);
 }
 
 void PlayUnrecorded()

@@ -28,8 +28,9 @@ bool RecordTo(const std::string& path, const std::string& gameVersion, std::stri
 constexpr int kRecordingFailed = 3;
 
 // Starts recording a day's session (PlayForDay) where the player keeps their data:
-// daily-YYYY-MM-DD-HHMMSS.lanepop, with the day and the time it began (UTC), in os.h's
-// DataFolder, made if missing. On failure, false with the reason in `error`.
+// daily-YYYY-MM-DD-HHMMSS.lanepop, with the day and the time it began (UTC; -2 and on after it
+// for another begun in the same second), in os.h's DataFolder, made if missing. On failure,
+// false with the reason in `error`.
 bool RecordTheDay(const std::string& gameVersion, std::string* error);
 // No recording could be started, and the game plays on (the caller says so): the program ends
 // with status kRecordingFailed, as when a recording stops.

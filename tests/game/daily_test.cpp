@@ -188,6 +188,12 @@ TEST(Daily, TodaysSessionIsRecordedIntoThePlayersFolderOrPlayedUnrecorded)
     EXPECT_EQ(name.size(), std::string("daily-2027-01-02-HHMMSS.lanepop").size()) << name;
     seam::Reset();  // closes the recording
     EXPECT_EQ(day(made[0]), 20270102);
+    // Another at once, in the same second or the next: a name of its own.
+    seam::SetToday(20270102);
+    EXPECT_TRUE(run({"--daily"}, &err));
+    EXPECT_FALSE(internal::RecordingFailed());
+    seam::Reset();
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::u8path(data) / kOurs), {}), 2);
 
     // --record chooses the file; the day goes into it all the same.
     const std::string chosen = TempPath("chosen.lanepop");
