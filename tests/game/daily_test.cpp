@@ -108,17 +108,11 @@ TEST(Daily, VerifySaysTheDayTheSessionWasPlayedFor)
             if (n == 70) seam::ScriptPress(seam::Clock(), kKeyEscape);
             EXPECT_EQ(sessionDay, 20270102);
         });
-    testing::internal::CaptureStdout();
-    const Outcome verified = RunWith(
-        [&] {
-            std::string error;
-            return VerifyFrom(path, "1.0.0", &error);
-        },
-        [](int) {});
-    const std::string out = testing::internal::GetCapturedStdout();
+    const Verified verified = Verify(path);
     EXPECT_EQ(verified.status, 0);
-    EXPECT_EQ(out.rfind("{\"version\": \"1.0.0\", \"daily\": \"2027-01-02\", ", 0), 0u) << out;
-    EXPECT_NE(out.find("\"end\": \"abandoned\""), std::string::npos) << out;
+    EXPECT_EQ(verified.out.rfind("{\"version\": \"1.0.0\", \"daily\": \"2027-01-02\", ", 0), 0u)
+        << verified.out;
+    EXPECT_NE(verified.out.find("\"end\": \"abandoned\""), std::string::npos) << verified.out;
 }
 
 // --daily records the session without asking, into the player's data folder (made if missing),

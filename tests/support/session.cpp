@@ -74,6 +74,18 @@ bool Record(const std::string& path)
     return ok;
 }
 
+Verified Verify(const std::string& path)
+{
+    testing::internal::CaptureStdout();
+    const Outcome run = RunWith(
+        [&] {
+            std::string error;
+            return VerifyFrom(path, "1.0.0", &error);
+        },
+        [](int) {});
+    return Verified{run.status, testing::internal::GetCapturedStdout()};
+}
+
 bool Replay(const std::string& path)
 {
     std::string error;

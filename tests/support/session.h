@@ -39,6 +39,14 @@ std::string TempPath(const char* name);
 bool Record(const std::string& path);
 bool Replay(const std::string& path);
 
+// --verify of `path` run as the program would, its standard output caught.
+struct Verified
+{
+    int status;
+    std::string out;
+};
+Verified Verify(const std::string& path);
+
 // Two games: the first played for a while, with a pause and a focus loss in it, then left to
 // the Scuttlers until it is lost; the second abandoned with Escape; then Escape on the title.
 // Frames come at 60 Hz with a stall now and then.

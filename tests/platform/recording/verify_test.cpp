@@ -20,25 +20,6 @@ using namespace platform;
 
 namespace {
 
-struct Verified
-{
-    int status;
-    std::string out;
-};
-
-// Runs --verify on `path` as the program would, standard output caught.
-Verified Verify(const std::string& path)
-{
-    testing::internal::CaptureStdout();
-    const Outcome run = RunWith(
-        [&] {
-            std::string error;
-            return VerifyFrom(path, "1.0.0", &error);
-        },
-        [](int) {});
-    return Verified{run.status, testing::internal::GetCapturedStdout()};
-}
-
 // How each game of the frames at pace went, as --verify would say it.
 std::string GamesAtPace(const std::vector<PaceFrame>& frames, int best)
 {
