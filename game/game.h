@@ -87,7 +87,6 @@ void LoadAssets();
 void EnterTitle();
 void DrawTitleFrame();
 std::string ZeroPadded(int value);  // at least six digits, zeros in front
-std::string DayText(int32_t day);   // YYYYMMDD as YYYY-MM-DD
 
 // A game from start to game-over pause (loop.cpp).
 void StartGame();

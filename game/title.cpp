@@ -3,6 +3,7 @@
 
 #include "canvas/canvas.h"
 #include "game.h"
+#include "recording/format.h"
 #include "system.h"
 
 using namespace platform;
@@ -91,15 +92,8 @@ void DrawTitleFrame()
     SetColour(0, 255, 255);
     for (const TextLine& line : kInstructions) DrawText(line.text, 50, static_cast<float>(line.y));
     if (sessionDay) {
-        const std::string day = DayText(sessionDay);
-        const std::string line = "Today's game: " + day;
+        const std::string line = "Today's game: " + recording::DayText(sessionDay);
         SetColour(255, 255, 255);
         DrawText(line, static_cast<float>(320 - TextWidth(line) / 2), 318);
     }
-}
-
-std::string DayText(int32_t day)
-{
-    const std::string digits = std::to_string(day);
-    return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
 }

@@ -121,6 +121,12 @@ bool IsDay(int32_t day)
     return month >= 1 && month <= 12 && date >= 1 && date <= length[month - 1];
 }
 
+std::string DayText(int32_t day)
+{
+    const std::string digits = std::to_string(day);  // eight of them, from 1970 to 9999
+    return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
+}
+
 std::vector<uint8_t> Header(const std::string& gameVersion, int32_t startClock, int32_t day)
 {
     uint8_t header[kLongestHeader];

@@ -46,6 +46,8 @@ constexpr int32_t kFirstDay = 19700101, kLastDay = 99991231;
 
 // Whether `day` (YYYYMMDD) is a date of the calendar, from kFirstDay to kLastDay.
 bool IsDay(int32_t day);
+// A day that IsDay as YYYY-MM-DD.
+std::string DayText(int32_t day);
 // The longest record.
 constexpr size_t kLongestRecord = 32;
 

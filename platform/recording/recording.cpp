@@ -142,12 +142,12 @@ bool RecordTheDay(const std::string& gameVersion, std::string* error)
     }
     const std::time_t now = std::time(nullptr);
     const std::tm* utc = std::gmtime(&now);
-    char name[64];
-    std::snprintf(name, sizeof name, "daily-%04d-%02d-%02d-%02d%02d%02d", dayPlayed / 10000,
-                  dayPlayed / 100 % 100, dayPlayed % 100, utc ? utc->tm_hour : 0,
-                  utc ? utc->tm_min : 0, utc ? utc->tm_sec : 0);
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d%02d%02d", utc ? utc->tm_hour : 0, utc ? utc->tm_min : 0,
+                  utc ? utc->tm_sec : 0);
     // A second session begun within the same second takes the next free name, -2 and on.
-    const std::string base = folder + os::kSeparator + name;
+    const std::string base =
+        folder + os::kSeparator + "daily-" + recording::DayText(dayPlayed) + "-" + time;
     std::string path = base + ".lanepop";
     for (int n = 2; n <= 9; ++n) {
         std::FILE* there = os::OpenToRead(path);

@@ -115,11 +115,8 @@ void VerifyEnded()
                  ", \"end_ms\": " + std::to_string(g.endMs) + "}";
         best = std::max(best, g.score);
     }
-    // The day as YYYY-MM-DD (a day is always eight digits), or null for an ordinary session.
-    const std::string day = std::to_string(scoring.day);
-    const std::string daily = day == "0" ? "null"
-                                         : "\"" + day.substr(0, 4) + "-" + day.substr(4, 2) + "-" +
-                                               day.substr(6, 2) + "\"";
+    // null for an ordinary session.
+    const std::string daily = scoring.day ? "\"" + recording::DayText(scoring.day) + "\"" : "null";
     const std::string json = "{\"version\": " + Quoted(scoring.version) + ", \"daily\": " + daily +
                              ", \"length_ms\": " + std::to_string(Playback().length) +
                              ", \"games\": [" + games + "], \"best\": " + std::to_string(best) +

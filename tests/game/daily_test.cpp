@@ -88,7 +88,7 @@ TEST_F(DailyTest, TheTitleSaysWhichDaysGameItIsInALineOfItsOwn)
         }
     }
     EXPECT_GT(changed, 200);
-    EXPECT_EQ(DayText(20270102), "2027-01-02");
+    EXPECT_EQ(recording::DayText(20270102), "2027-01-02");
 }
 
 // --verify says the day a session was played for, which stays the one it began on past midnight.
