@@ -240,19 +240,21 @@ size_t CheckHeader(const std::vector<uint8_t>& b, const std::string& path,
 }
 
 bool CheckRecords(const Recording& recording, const std::string& path, std::string* error,
-                  int64_t* length)
+                  int64_t* length, size_t* answersEnd)
 {
     const std::vector<uint8_t>& b = recording.bytes;
     int64_t moved = 0;
-    const auto done = [&] {
+    const auto done = [&](size_t end) {
         if (length) *length = moved;
+        if (answersEnd) *answersEnd = end;
         return true;
     };
     for (size_t pos = recording.firstRecord; pos < b.size();) {
         Record r;
         const char* why = "";
+        const size_t start = pos;
         const Got got = ReadRecord(b, pos, &r, &why);
-        if (got == Got::kCut) return done();
+        if (got == Got::kCut) return done(start);
         if (got == Got::kBad) {
             *error = Damaged(path, r.offset, why);
             return false;
@@ -261,9 +263,10 @@ bool CheckRecords(const Recording& recording, const std::string& path, std::stri
             *error = Damaged(path, pos, "more after the end of the session");
             return false;
         }
+        if (r.kind == kOther && r.other == kEnd) return done(start);
         if (r.kind == kClock) moved += r.value;
     }
-    return done();
+    return done(b.size());
 }
 
 Decoder::Decoder(Recording recording)

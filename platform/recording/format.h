@@ -85,6 +85,10 @@ struct Recording
     size_t firstRecord = 0;
     int32_t startClock = 0;
     int32_t day = 0;  // the day the session was played for (YYYYMMDD), 0 for an ordinary one
+    // Where the answers end: the start of the session's end record, of a record cut short, or
+    // the end of the file. Two recordings of one session saved at different moments agree on
+    // every byte before the smaller of theirs.
+    size_t answersEnd = 0;
 };
 
 // Checks the header at the start of `bytes` (all of them, or its first kLongestHeader): the
@@ -97,9 +101,10 @@ size_t CheckHeader(const std::vector<uint8_t>& bytes, const std::string& path,
 // Checks every record of a recording whose header passed: anything no session could have
 // written is an error naming `path` and the byte. A record cut short by the end of the file
 // ends the recording there, as a session that was killed leaves it. `length`, when given, gets
-// how far the clock moved from the start of the recording to its end, in milliseconds.
+// how far the clock moved from the start of the recording to its end, in milliseconds, and
+// `answersEnd` where its answers end (as Recording::answersEnd).
 bool CheckRecords(const Recording& recording, const std::string& path, std::string* error,
-                  int64_t* length = nullptr);
+                  int64_t* length = nullptr, size_t* answersEnd = nullptr);
 
 // Gives the recorded answers to the game's questions, in order.
 class Decoder

@@ -221,6 +221,11 @@ void StartPlayback(recording::Recording r, const std::string& path, int64_t leng
     internal::GoOnWhereGiven();
 }
 
+const recording::Recording& PlayedRecording()
+{
+    return player.original;
+}
+
 int32_t PlayAnswer(Question question, int key)
 {
     return Play(question, key);

@@ -19,6 +19,8 @@ int32_t PlayAnswer(recording::Question question, int key);
 // Back to a fresh process: nothing played back.
 void ResetPlayback();
 std::string RecordingPath();
+// The recording being played back, as read.
+const recording::Recording& PlayedRecording();
 
 // How the recording is played: watched, scored to its end, or run to one frame for a still.
 enum class PlaybackMode { kWatch, kVerify, kStill };

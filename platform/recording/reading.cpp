@@ -78,7 +78,7 @@ bool ReplayFromBytes(std::vector<uint8_t> bytes, const std::string& path,
     if (r.firstRecord == 0) return false;
     r.bytes = std::move(bytes);
     int64_t length = 0;
-    if (!recording::CheckRecords(r, path, error, &length)) return false;
+    if (!recording::CheckRecords(r, path, error, &length, &r.answersEnd)) return false;
     internal::StartPlayback(std::move(r), path, length);
     return true;
 }

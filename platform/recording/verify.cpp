@@ -24,7 +24,9 @@ struct Scoring
 {
     bool on = false;
     std::string version;
-    int32_t day = 0;  // the day the session was played for, 0 for an ordinary one
+    int32_t day = 0;      // the day the session was played for, 0 for an ordinary one
+    std::string session;  // the recording's header, in hex
+    size_t answersEnd = 0;
     std::vector<Game> games;
     const int* score = nullptr;  // the game going on keeps its score here
     bool firstFrameDue = false;
@@ -50,6 +52,19 @@ std::string Quoted(const std::string& s)
     return q + "\"";
 }
 
+// The header of the recording played, the same for every save of its session, in hex.
+std::string SessionHex()
+{
+    const recording::Recording& r = internal::PlayedRecording();
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (size_t i = 0; i < r.firstRecord && i < r.bytes.size(); ++i) {
+        hex += kDigits[r.bytes[i] >> 4];
+        hex += kDigits[r.bytes[i] & 15];
+    }
+    return hex;
+}
+
 // The program runs headless, so that nothing but the answer leaves it.
 void RunHeadless()
 {
@@ -61,6 +76,9 @@ void RunHeadless()
 bool VerifyFrom(const std::string& path, const std::string& gameVersion, std::string* error)
 {
     if (!ReplayFrom(path, gameVersion, error)) return false;
+    // Taken now: scoring lets go of the recording as read.
+    const std::string session = SessionHex();
+    const size_t answersEnd = internal::PlayedRecording().answersEnd;
     internal::SetPlaybackMode(internal::PlaybackMode::kVerify);
     RunHeadless();
     // A score is all it makes: the game's drawing calls all run, and keep nothing.
@@ -69,6 +87,8 @@ bool VerifyFrom(const std::string& path, const std::string& gameVersion, std::st
     scoring.on = true;
     scoring.version = gameVersion;
     scoring.day = SessionDay();
+    scoring.session = session;
+    scoring.answersEnd = answersEnd;
     return true;
 }
 
@@ -117,10 +137,11 @@ void VerifyEnded()
     }
     // null for an ordinary session.
     const std::string daily = scoring.day ? "\"" + recording::DayText(scoring.day) + "\"" : "null";
-    const std::string json = "{\"version\": " + Quoted(scoring.version) + ", \"daily\": " + daily +
-                             ", \"length_ms\": " + std::to_string(Playback().length) +
-                             ", \"games\": [" + games + "], \"best\": " + std::to_string(best) +
-                             "}\n";
+    const std::string json =
+        "{\"version\": " + Quoted(scoring.version) + ", \"daily\": " + daily + ", \"session\": \"" +
+        scoring.session + "\", \"answers_end\": " + std::to_string(scoring.answersEnd) +
+        ", \"length_ms\": " + std::to_string(Playback().length) + ", \"games\": [" + games +
+        "], \"best\": " + std::to_string(best) + "}\n";
     if (!os::WriteOutput(json)) {
         os::WriteError("lanepop: cannot write to standard output\n");
         EndProgram(1);

@@ -44,6 +44,29 @@ std::string GamesAtPace(const std::vector<PaceFrame>& frames, int best)
     return "\"games\": [" + games + "], \"best\": " + std::to_string(best) + "}\n";
 }
 
+// The value of `key` in --verify's line, its quotes taken off.
+std::string Field(const std::string& json, const std::string& key)
+{
+    const size_t at = json.find("\"" + key + "\": ");
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size() + 4;
+    const size_t to = json.find_first_of(",}", from);
+    std::string value = json.substr(from, to - from);
+    if (!value.empty() && value[0] == '"') value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string bytes;
+    if (!f) return bytes;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
+}
+
 }  // namespace
 
 TEST(Verify, ScoresEachGameAsTheGameItselfEndedIt)
@@ -53,9 +76,11 @@ TEST(Verify, ScoresEachGameAsTheGameItselfEndedIt)
     for (const PaceFrame& f : pace) best = std::max(best, f.score);
     const Verified v = Verify(Recorded());
     EXPECT_EQ(v.status, 0);
-    const std::string head = "{\"version\": \"1.0.0\", \"daily\": null, \"length_ms\": ";
+    const std::string head = "{\"version\": \"1.0.0\", \"daily\": null, \"session\": \"";
     ASSERT_EQ(v.out.rfind(head, 0), 0u) << v.out;
-    const int length = std::stoi(v.out.substr(head.size()));
+    const std::string lengthKey = "\"length_ms\": ";
+    ASSERT_NE(v.out.find(lengthKey), std::string::npos) << v.out;
+    const int length = std::stoi(v.out.substr(v.out.find(lengthKey) + lengthKey.size()));
     EXPECT_GE(length, pace.back().moment);
     EXPECT_LT(length, pace.back().moment + 100);
     const std::string games = GamesAtPace(pace, best);
@@ -69,8 +94,9 @@ TEST(Verify, ASessionCutShortInAGameLeavesItUnfinished)
     // Saved in the middle of the first game, and again with no game begun.
     std::vector<std::pair<std::string, int>> saves = {{TempPath("in-play.lanepop"), 0},
                                                       {TempPath("title.lanepop"), 0}};
+    const std::string wholePath = TempPath("whole.lanepop");
     Session session;
-    RunWith([&] { return Record(TempPath("whole.lanepop")); },
+    RunWith([&] { return Record(wholePath); },
             [&](int n) {
                 session.Frame(n);
                 std::string error;
@@ -91,6 +117,15 @@ TEST(Verify, ASessionCutShortInAGameLeavesItUnfinished)
     const Verified none = Verify(saves[1].first);
     EXPECT_EQ(none.status, 0);
     EXPECT_NE(none.out.find("\"games\": [], \"best\": 0}\n"), std::string::npos) << none.out;
+
+    // The saves and the whole session name one session, and agree on every byte before the
+    // earlier save's answers end.
+    const Verified whole = Verify(wholePath);
+    EXPECT_EQ(Field(inPlay.out, "session"), Field(whole.out, "session"));
+    EXPECT_EQ(Field(none.out, "session"), Field(whole.out, "session"));
+    const size_t end = std::stoul(Field(inPlay.out, "answers_end"));
+    EXPECT_LT(end, std::stoul(Field(whole.out, "answers_end")));
+    EXPECT_TRUE(FileBytes(saves[0].first).substr(0, end) == FileBytes(wholePath).substr(0, end));
 }
 
 TEST(Verify, WhatReplayRefusesOrWhatStopsFittingSaysNothingOnStandardOutput)
