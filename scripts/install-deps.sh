@@ -18,6 +18,8 @@ windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev meson ninja-build googlet
 # sources, zip; its tests drive Debian's Chromium and Firefox with puppeteer-core from npm, and
 # WebKitGTK's MiniBrowser through its WebDriver server.
 web=(emscripten nodejs meson ninja-build googletest zip)
+# The scoreboard's server: its HTTP, JSON and database libraries; PostgreSQL for its tests.
+server=(libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev)
 for group in "$@"; do
     case "$group" in
         # The tests, and what they run: an X server and Mesa's software GL (which the end-to-end
@@ -25,7 +27,8 @@ for group in "$@"; do
         # Debian's packaging tools and checkers.
         test) packages+=(libgtest-dev libgmock-dev "${x_server[@]}" libgl1-mesa-dri pulseaudio
                          pulseaudio-utils "${fuzz[@]}" "${package[@]}" lintian devscripts appstream
-                         desktop-file-utils shared-mime-info libglib2.0-bin) ;;
+                         desktop-file-utils shared-mime-info libglib2.0-bin "${server[@]}"
+                         postgresql) ;;
         # The benchmarks, and the whole-process and key-to-screen measurements under Xvfb.
         bench) packages+=(libbenchmark-dev libxtst-dev libxdamage-dev "${x_server[@]}") ;;
         fuzz) packages+=("${fuzz[@]}") ;;
@@ -36,6 +39,7 @@ for group in "$@"; do
         web-test) packages+=("${web[@]}" chromium firefox-esr webkit2gtk-driver "${x_server[@]}")
                   command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
         package) packages+=("${package[@]}") ;;
+        server) packages+=("${server[@]}") ;;
         *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;
     esac
 done

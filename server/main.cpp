@@ -1,0 +1,97 @@
+// lanepop-scores: the scoreboard's server, and `remove`.
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "board.h"
+#include "names.h"
+#include "options.h"
+
+namespace {
+
+// Where the game is: given, or beside this program (as installed, and in a build folder, one
+// up), or where Debian puts it.
+std::string FindLanepop(const std::string& given)
+{
+    if (!given.empty()) return given;
+    char self[PATH_MAX] = "";
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder = n > 0 ? std::string(self, static_cast<size_t>(n)) : "";
+    folder = folder.substr(0, folder.rfind('/') + 1);
+    for (const std::string& candidate : {folder + "lanepop", folder + "../lanepop"})
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+    return "/usr/games/lanepop";
+}
+
+int Fail(const std::string& message, int status = 2)
+{
+    std::fprintf(stderr, "lanepop-scores: %s\n", message.c_str());
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    scores::Options options;
+    std::string out, error;
+    if (!scores::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &out,
+                              &error)) {
+        if (!error.empty()) return Fail(error);
+        std::fputs(out.c_str(), stdout);
+        return 0;
+    }
+    if (!scores::UseNameClasses()) return Fail("this system has no C.UTF-8 locale");
+    signal(SIGPIPE, SIG_IGN);
+    std::unique_ptr<scores::Store> store;
+    try {
+        store = options.database.empty() ? scores::OpenSqlite(options.data)
+                                         : scores::OpenPostgres(options.database);
+        if (options.command == "remove") {
+            int status = 0;
+            for (const int64_t id : options.remove) {
+                if (store->Remove(id)) {
+                    std::printf("removed run %lld\n", static_cast<long long>(id));
+                } else {
+                    Fail("there is no run " + std::to_string(id), 0);
+                    status = 1;
+                }
+            }
+            return status;
+        }
+    } catch (const scores::StoreError& e) {
+        return Fail(e.what(), 1);
+    }
+
+    scores::VerifierLimits limits;
+    limits.lanepop = FindLanepop(options.lanepop);
+    limits.atOnce = options.verifiers;
+    limits.waiting = options.queue;
+    limits.wallSeconds = options.verifySeconds;
+    limits.cpuSeconds = options.verifyCpuSeconds;
+    limits.memoryMiB = options.verifyMemoryMiB;
+    if (access(limits.lanepop.c_str(), X_OK) != 0)
+        return Fail("cannot run the game, " + limits.lanepop + " (see --lanepop)");
+    scores::Verifier verifier(limits);
+    scores::Board board(*store, verifier, options.submissionsPerMinute);
+
+    // SIGTERM and SIGINT end it cleanly, waited for here.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    scores::HttpServer server(options, board.Serve());
+    std::string where;
+    if (!server.Start(&where, &error)) return Fail(error, 1);
+    std::printf("lanepop-scores: answering on %s\n", where.c_str());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stop, &signal);
+    server.Stop();
+    return 0;
+}

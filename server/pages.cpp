@@ -1,0 +1,170 @@
+// Scoreboard: its pages. Every name is escaped where it is shown, and every page carries a
+// policy that lets it run only its own script and style, from this board.
+#include <nlohmann/json.hpp>
+
+#include "board.h"
+
+namespace scores {
+namespace {
+
+const char* const kPolicy =
+    "default-src 'none'; img-src 'self'; style-src 'self'; script-src 'self'; "
+    "connect-src 'self'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
+
+const char* const kStyle = R"(body { margin: 0 auto; max-width: 60rem; padding: 1rem;
+  background: #101018; color: #f0f0f0; font: 1rem/1.4 system-ui, sans-serif; }
+a { color: #ffd84a; }
+h1, h2 { font-weight: 600; }
+section { margin-bottom: 2rem; }
+ol { list-style: none; padding: 0; display: grid; gap: .5rem;
+  grid-template-columns: repeat(auto-fill, minmax(12rem, 1fr)); }
+li { background: #1c1c2a; border-radius: .4rem; padding: .5rem; }
+li img { width: 100%; height: auto; aspect-ratio: 4 / 3; image-rendering: pixelated;
+  background: #000; display: block; margin-bottom: .3rem; }
+.rank { color: #9aa; margin-right: .3rem; }
+.score { float: right; font-variant-numeric: tabular-nums; }
+form { display: flex; flex-wrap: wrap; gap: .5rem; align-items: center; padding: 1rem;
+  border: 2px dashed #556; border-radius: .4rem; }
+form.over { border-color: #ffd84a; }
+input, button { font: inherit; }
+#said { min-height: 1.4em; }
+)";
+
+// Submits a file, chosen or dropped, with a name; says what the board answered, as text.
+const char* const kScript = R"('use strict';
+const form = document.getElementById('submit');
+const file = document.getElementById('file');
+const said = document.getElementById('said');
+let dropped = null;
+file.addEventListener('change', () => { dropped = null; });
+form.addEventListener('dragover', (e) => { e.preventDefault(); form.classList.add('over'); });
+form.addEventListener('dragleave', () => form.classList.remove('over'));
+form.addEventListener('drop', (e) => {
+  e.preventDefault();
+  form.classList.remove('over');
+  if (e.dataTransfer.files.length) {
+    dropped = e.dataTransfer.files[0];
+    said.textContent = 'To send: ' + dropped.name;
+  }
+});
+form.addEventListener('submit', async (e) => {
+  e.preventDefault();
+  const chosen = dropped || file.files[0];
+  if (!chosen) { said.textContent = 'Choose a recording first.'; return; }
+  const name = document.getElementById('name').value;
+  said.textContent = 'Verifying…';
+  try {
+    const answer = await fetch('/api/runs?name=' + encodeURIComponent(name),
+                               { method: 'POST', body: chosen });
+    const body = await answer.json();
+    if (answer.status === 201) {
+      said.textContent = 'Verified: ' + body.score + ', number ' + body.rank +
+                         (body.day ? ' on the board of ' + body.day : ' of all time') + '.';
+      setTimeout(() => location.reload(), 1500);
+    } else {
+      said.textContent = 'Not taken: ' + body.error;
+    }
+  } catch (err) {
+    said.textContent = 'The board did not answer.';
+  }
+});
+)";
+
+Response Asset(const char* type, const char* body)
+{
+    Response r;
+    r.type = type;
+    r.body = body;
+    r.headers.push_back({"Cache-Control", "max-age=3600"});
+    return r;
+}
+
+std::string Runs(const std::vector<Entry>& board)
+{
+    if (board.empty()) return "<p>No runs yet.</p>\n";
+    std::string html = "<ol>\n";
+    int rank = 0;
+    for (const Entry& e : board) {
+        const std::string id = std::to_string(e.id);
+        html += "<li><img src=\"/runs/" + id + ".png\" loading=\"lazy\" width=\"640\" " +
+                "height=\"480\" alt=\"\"><span class=\"rank\">" + std::to_string(++rank) +
+                ".</span>" + Escaped(e.name) + "<span class=\"score\">" + std::to_string(e.score) +
+                "</span><br><a href=\"/play?run=" + id + "\">Watch</a> · <a href=\"/runs/" + id +
+                ".lanepop\">Recording</a></li>\n";
+    }
+    return html + "</ol>\n";
+}
+
+}  // namespace
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+Response Board::Home(const Request& r)
+{
+    const std::string today = IsoTime(NowMs()).substr(0, 10);
+    std::string day = today;
+    int64_t start = 0;
+    if (r.Has("day")) {
+        if (!DayStart(r.query.at("day"), &start)) return Refusal(404, "no such board");
+        day = r.query.at("day");
+    }
+    std::string html =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<title>Lanepop scoreboard</title>\n<link rel=\"stylesheet\" href=\"/board.css\">\n"
+        "<script src=\"/board.js\" defer></script></head><body>\n"
+        "<h1>Lanepop scoreboard</h1>\n<p>Every score here was replayed by the game before it "
+        "counted.</p>\n";
+    html += "<section><h2>" + std::string(day == today ? "Today's game, " : "The game of ") + day +
+            "</h2>\n" + Runs(store_.Board(day, 100)) + "</section>\n";
+    html += "<section><h2>All time</h2>\n" + Runs(store_.Board("", 100)) + "</section>\n";
+    html += "<section><h2>Earlier days</h2>\n<p>";
+    for (const std::string& d : store_.Days(60))
+        if (d != today) html += "<a href=\"/?day=" + d + "\">" + d + "</a> ";
+    html += "</p></section>\n";
+    html +=
+        "<section><h2>Send a run</h2>\n<form id=\"submit\">"
+        "<input id=\"file\" type=\"file\" accept=\".lanepop\" aria-label=\"Recording\">"
+        "<input id=\"name\" required maxlength=\"16\" placeholder=\"Your name\" "
+        "aria-label=\"Name\"><button>Send</button><span>or drop a .lanepop file here</span>"
+        "</form>\n<p id=\"said\" role=\"status\"></p></section>\n</body></html>\n";
+    Response page;
+    page.type = "text/html; charset=utf-8";
+    page.body = html;
+    page.headers.push_back({"Content-Security-Policy", kPolicy});
+    return page;
+}
+
+Response Board::Page(const std::string& path)
+{
+    if (path == "/board.css") return Asset("text/css; charset=utf-8", kStyle);
+    if (path == "/board.js") return Asset("text/javascript; charset=utf-8", kScript);
+    return Refusal(404, "no such page");
+}
+
+}  // namespace scores
