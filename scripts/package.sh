@@ -56,8 +56,10 @@ if ! (cd "$src" && DEB_BUILD_OPTIONS="parallel=$(nproc 2>/dev/null || echo 2) ${
     echo "make package: dpkg-buildpackage failed; the whole log is $work/build.log" >&2
     exit 1
 fi
-# The game's package, and its debug symbols' where the build options made one.
-for built in "$work"/lanepop_*.deb "$work"/lanepop-dbgsym_*.*deb; do
+# The game's package and the scoreboard's, and their debug symbols' where the build options made
+# them.
+for built in "$work"/lanepop_*.deb "$work"/lanepop-dbgsym_*.*deb "$work"/lanepop-scores_*.deb \
+    "$work"/lanepop-scores-dbgsym_*.*deb; do
     [[ -e $built ]] && mv "$built" "$build"/
 done
-ls "$build"/lanepop_*.deb
+ls "$build"/lanepop_*.deb "$build"/lanepop-scores_*.deb

@@ -1,5 +1,7 @@
 // lanepop-scores: the scoreboard's server, and `remove`.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -52,6 +54,27 @@ int main(int argc, char** argv)
         store = options.database.empty() ? scores::OpenSqlite(options.data)
                                          : scores::OpenPostgres(options.database);
         if (options.command == "remove") {
+            // Run by root on the service's board, it leaves every file of the board the
+            // service's own, as SQLite's journals made meanwhile would not be.
+            struct stat folder
+            {
+            };
+            const bool owned = !options.data.empty() && geteuid() == 0 &&
+                               stat(options.data.c_str(), &folder) == 0 && folder.st_uid != 0;
+            struct Owner
+            {
+                bool on;
+                const std::string& dir;
+                struct stat st;
+                ~Owner()
+                {
+                    if (!on) return;
+                    for (const char* f :
+                         {"scores.sqlite", "scores.sqlite-wal", "scores.sqlite-shm"})
+                        fchownat(AT_FDCWD, (dir + "/" + f).c_str(), st.st_uid, st.st_gid,
+                                 AT_SYMLINK_NOFOLLOW);
+                }
+            } owner{owned, options.data, folder};
             int status = 0;
             for (const int64_t id : options.remove) {
                 if (store->Remove(id)) {
@@ -61,6 +84,7 @@ int main(int argc, char** argv)
                     status = 1;
                 }
             }
+            store.reset();
             return status;
         }
     } catch (const scores::StoreError& e) {

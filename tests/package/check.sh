@@ -43,6 +43,12 @@ complaints=$(grep -E '^[EW]: ' "$scratch/lintian.txt" |
     grep -vE '^E: lanepop: bogus-mail-host(-in-debian-changelog)? (Maintainer )?package-test@localhost( |$)' ||
     true)
 [[ -z $complaints ]] || fail "lintian: $complaints"
+scores_deb=$(ls "$scratch"/lanepop-scores_*.deb)
+lintian "$scores_deb" >"$scratch/lintian-scores.txt" 2>&1 || true
+complaints=$(grep -E '^[EW]: ' "$scratch/lintian-scores.txt" |
+    grep -vE '^E: lanepop-scores: bogus-mail-host(-in-debian-changelog)? (Maintainer )?package-test@localhost( |$)' ||
+    true)
+[[ -z $complaints ]] || fail "lintian, lanepop-scores: $complaints"
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
@@ -89,10 +95,33 @@ for file in "$top/fuzz/corpus/replay/seed-short-session.lanepop" "$scratch/no-su
 done
 
 [[ "$(dpkg-deb -f "$deb" Section)" == games ]] || fail "section is not games"
+
+# The scoreboard: its program and manual page, and a unit that runs it sandboxed as a user of
+# its own, its state in /var/lib.
+scores=$scratch/scores
+dpkg -x "$scores_deb" "$scores"
+for path in usr/bin/lanepop-scores usr/share/man/man1/lanepop-scores.1.gz \
+            lib/systemd/system/lanepop-scores.service; do
+    [[ -f $scores/$path ]] || fail "/$path is not in lanepop-scores"
+done
+grep -q "lanepop (= " <<<"$(dpkg-deb -f "$scores_deb" Depends)" || fail "lanepop-scores does not depend on the game"
+unit=$scores/lib/systemd/system/lanepop-scores.service
+grep -qx 'DynamicUser=yes' "$unit" && grep -qx 'StateDirectory=lanepop-scores' "$unit" ||
+    fail "the unit runs as no dynamic user with its state in /var/lib"
+if command -v systemd-analyze >/dev/null; then
+    exposure=$(systemd-analyze security --offline=yes "$unit" 2>/dev/null |
+        sed -n 's/.*Overall exposure level for .*: \([0-9.]*\).*/\1/p')
+    [[ -n $exposure ]] && awk -v e="$exposure" 'BEGIN { exit !(e <= 2.0) }' ||
+        fail "systemd-analyze security rates the unit ${exposure:-not at all}"
+fi
+scores_hardening=$(hardening-check "$scores/usr/bin/lanepop-scores" || true)
+! grep -v 'Control flow integrity' <<<"$scores_hardening" | grep -q ': no' ||
+    fail "hardening-check, lanepop-scores: $scores_hardening"
+"$scores/usr/bin/lanepop-scores" --help | grep -q -- '--verifiers N' || fail "lanepop-scores does not run"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libsdl2-2.0-0 libpng16-16 libpixman-1-0 libsamplerate0; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [[ "$("$root/usr/games/lanepop" --version)" == "Lanepop 1.0.0" ]] || fail "the unpacked game does not run"
-echo "package ok: $(basename "$deb"); lintian: $(grep -cE '^[EWI]: ' "$scratch/lintian.txt") tags, the test address's only"
+echo "package ok: $(basename "$deb") and $(basename "$scores_deb"), unit exposure ${exposure:-unrated}; lintian: $(grep -cE '^[EWI]: ' "$scratch/lintian.txt") tags, the test address's only"
 echo "$hardening"
