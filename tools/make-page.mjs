@@ -17,10 +17,10 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { gzipSync, constants } from 'node:zlib';
 
-const [shellPath, entryPath, scriptPath, wasmPath, iconPath, outPath, sitePath] =
-  process.argv.slice(2);
-if (!outPath) {
-  console.error('usage: make-page.mjs SHELL PAGE.mjs SCRIPT WASM ICON.png OUT [SITE]');
+const [shellPath, entryPath, scriptPath, wasmPath, iconPath, outPath, sitePath, boardPath,
+  bigIconPath] = process.argv.slice(2);
+if (!outPath || (boardPath && !bigIconPath)) {
+  console.error('usage: make-page.mjs SHELL PAGE.mjs SCRIPT WASM ICON.png OUT [SITE [BOARD BIG.png]]');
   process.exit(2);
 }
 function fail(text) {
@@ -34,7 +34,7 @@ function fail(text) {
 // the facts that the page and the program share, each written once: its named constants (`kName =`
 // a number, a character or a string) are what it exports.
 const kImport = /^import\s*\{([^}]*)\}\s*from\s*'(\.\.?\/[\w./-]+\.(?:mjs|h))';\s*$/gm;
-const kExport = /^export\s+(?:async\s+)?(function\*?|class|const|let)\s+([A-Za-z_$][\w$]*)/gm;
+const kExport = /^export\s+(async\s+)?(function\*?|class|const|let)\s+([A-Za-z_$][\w$]*)/gm;
 const kConstant = /\b(k[A-Z]\w*)\s*(?:\[\])?\s*=\s*(0x[0-9a-fA-F]+|\d+|'[^'\\]'|"[^"\\]*")\s*[,;]/g;
 
 function headerConstants(file) {
@@ -75,9 +75,9 @@ function bundle(entry) {
       fail(`${file} uses an import or export that the page's script cannot hold`);
     }
     const exported = [];
-    source = source.replace(kExport, (_, kind, name) => {
+    source = source.replace(kExport, (_, async, kind, name) => {
       exported.push(name);
-      return `${kind} ${name}`;
+      return `${async || ''}${kind} ${name}`;
     });
     done.set(file, { name, exported });
     parts.push(`// ${path.basename(file)}\nconst ${name} = (() => {\n${imports.join('\n')}\n` +
@@ -158,4 +158,26 @@ lanepopCode.catch(() => {});
     if (/^lanepop-[0-9a-f]+\.wasm$/.test(old) && old !== name) rmSync(path.join(sitePath, old));
   write(path.join(sitePath, name), wasmBytes);
   write(path.join(sitePath, 'index.html'), fill(early, `<script>\n${script}\n</script>`));
+
+  // The page a scoreboard serves at /play: the page of a site that knows its board (the meta),
+  // with the board's manifest, its large icon, and the policy that lets its own scripts and
+  // styles run, by their hashes, and its WebAssembly compile, and nothing else.
+  if (boardPath) {
+    const head = '<meta name="lanepop-board" content="">\n' +
+      '<link rel="manifest" href="/manifest.webmanifest">\n</head>';
+    const html = fill(early, `<script>\n${script}\n</script>`).replace('</head>', head);
+    const hashes = tag => [...html.matchAll(new RegExp(`<${tag}>([\\s\\S]*?)</${tag}>`, 'g'))]
+      .map(m => `'sha256-${createHash('sha256').update(m[1]).digest('base64')}'`).join(' ');
+    const policy = `default-src 'none'; script-src ${hashes('script')} 'wasm-unsafe-eval'; ` +
+      `style-src ${hashes('style')}; img-src 'self' data: blob:; media-src 'self' blob:; ` +
+      "connect-src 'self'; worker-src 'self'; manifest-src 'self'; base-uri 'none'; " +
+      "form-action 'none'; frame-ancestors 'self'";
+    mkdirSync(boardPath, { recursive: true });
+    for (const old of readdirSync(boardPath))
+      if (/^lanepop-[0-9a-f]+\.wasm$/.test(old) && old !== name) rmSync(path.join(boardPath, old));
+    write(path.join(boardPath, name), wasmBytes);
+    write(path.join(boardPath, 'index.html'), html);
+    write(path.join(boardPath, 'policy.txt'), policy + '\n');
+    write(path.join(boardPath, 'icon.png'), readFileSync(bigIconPath));
+  }
 }
