@@ -9,6 +9,7 @@
 set(WEB ${PROJECT_SOURCE_DIR}/platform/web)
 set(LANEPOP_PAGE ${PROJECT_BINARY_DIR}/lanepop.html)
 set(LANEPOP_SITE ${PROJECT_BINARY_DIR}/site)
+set(LANEPOP_BOARD_PAGE ${PROJECT_BINARY_DIR}/board)
 set_target_properties(lanepop PROPERTIES SUFFIX .js)
 target_link_options(lanepop PRIVATE
     -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=Lanepop
@@ -19,7 +20,7 @@ target_link_options(lanepop PRIVATE
     --pre-js ${WEB}/pre.js)
 # The page's own script: page.mjs and the modules it imports, with the program's headers whose
 # constants it shares.
-set(WEB_MODULES ${WEB}/page.mjs ${WEB}/arrange.mjs ${WEB}/errors.mjs ${WEB}/fullscreen.mjs
+set(WEB_MODULES ${WEB}/page.mjs ${WEB}/arrange.mjs ${WEB}/board.mjs ${WEB}/errors.mjs ${WEB}/fullscreen.mjs
     ${WEB}/keyboard.mjs ${WEB}/layout.mjs ${WEB}/runs.mjs ${WEB}/screen.mjs ${WEB}/touch.mjs
     ${WEB}/page.h ${PROJECT_SOURCE_DIR}/platform/input/keys.h)
 set(WEB_ICON ${PROJECT_BINARY_DIR}/assets/icons/lanepop-32.png)
@@ -30,7 +31,8 @@ add_custom_command(TARGET lanepop POST_BUILD
     COMMAND node ${PROJECT_SOURCE_DIR}/tools/make-page.mjs ${WEB}/shell.html ${WEB}/page.mjs
         $<TARGET_FILE:lanepop>
         ${PROJECT_BINARY_DIR}/lanepop.wasm ${WEB_ICON} ${LANEPOP_PAGE} ${LANEPOP_SITE}
-    COMMENT "Making lanepop.html, and site/ for sites that serve more than one file"
+        ${LANEPOP_BOARD_PAGE} ${PROJECT_BINARY_DIR}/assets/icons/lanepop-256.png
+    COMMENT "Making lanepop.html, site/ for sites that serve more than one file, board/ for a scoreboard"
     VERBATIM)
 
 # What a game site takes: index.html (the same page) and README.txt, in a zip that is the same

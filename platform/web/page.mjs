@@ -2,6 +2,7 @@
 // the touch controls, recordings dropped or chosen and the controls to watch them, and the end of
 // a run.
 import { arrange } from './arrange.mjs';
+import { keepOffline, onBoard, runAsked, send } from './board.mjs';
 import { ignoreHarmlessErrors } from './errors.mjs';
 import { switchFullScreen } from './fullscreen.mjs';
 import { listenToKeys } from './keyboard.mjs';
@@ -125,6 +126,21 @@ addEventListener('resize', layOut);
 if (window.visualViewport) visualViewport.addEventListener('resize', layOut);
 for (const change of ['fullscreenchange', 'webkitfullscreenchange'])
   document.addEventListener(change, layOut);
+// Served by a scoreboard: the session goes to the board too, and the run the address names is
+// watched first.
+if (onBoard) {
+  $('send').hidden = false;
+  $('send').addEventListener('click', () => {
+    const saved = runs.session();
+    if (!saved) return;
+    const name = prompt('Your name on the board (1 to 16 characters):', '');
+    if (name !== null) send(saved[1], name).then(say);
+  });
+  keepOffline();
+}
 layOut();
 window.focus();
-runs.play();
+runAsked().then(asked => asked ? runs.watchBytes(...asked) : runs.play(), e => {
+  say(`lanepop: ${e.message}`);
+  runs.play();
+});

@@ -120,10 +120,16 @@ export class Runs {
   // Plays the recording `file` (a File) as --replay does.
   watch(file) {
     const name = file.name.replace(/[\\/]/g, '_') || 'recording.lanepop';
-    file.arrayBuffer().then(bytes => this.instead(() => {
+    file.arrayBuffer().then(bytes => this.watchBytes(name, new Uint8Array(bytes)));
+  }
+
+  // Plays the recording `bytes`, named `name`, from `from` seconds in when given.
+  watchBytes(name, bytes, from = '') {
+    this.instead(() => {
       this.hooks.say('');
-      this.start(['--window', '--replay', name], [[name, new Uint8Array(bytes)]]);
-    }));
+      this.start(['--window', '--replay', name, ...(from ? ['--from', from] : [])],
+                 [[name, bytes]]);
+    });
   }
 
   // A touch control pressed or let go, for the run going on.
@@ -154,24 +160,29 @@ export class Runs {
     }
   }
 
+  // The session recorded so far, as [its run, its bytes]; null, with the reason said, when there
+  // is none.
+  session() {
+    const run = this.recorded;
+    if (!run || !run.module) return this.hooks.say('No session has been recorded yet.'), null;
+    try {
+      if (run !== this.game) return [run, run.module.FS.readFile(kSession)];
+      if (!run.module._lanepop_save_session()) return null;  // the program has said why
+      const bytes = run.module.FS.readFile(kSaved);
+      run.module.FS.unlink(kSaved);
+      return [run, bytes];
+    } catch (e) {
+      return this.hooks.say('No session has been recorded yet.'), null;
+    }
+  }
+
   // "Save this session": the session recorded so far, up to the frame shown now (the whole of
   // it once its run has ended), downloaded as lanepop-YYYYMMDD-HHMMSS.lanepop, or for today's
   // game daily-YYYY-MM-DD-HHMMSS.lanepop (its day and time in UTC, as the game's own is).
   save() {
-    const run = this.recorded;
-    if (!run || !run.module) return this.hooks.say('No session has been recorded yet.');
-    let bytes;
-    try {
-      if (run === this.game) {
-        if (!run.module._lanepop_save_session()) return;  // the program has said why
-        bytes = run.module.FS.readFile(kSaved);
-        run.module.FS.unlink(kSaved);
-      } else {
-        bytes = run.module.FS.readFile(kSession);
-      }
-    } catch (e) {
-      return this.hooks.say('No session has been recorded yet.');
-    }
+    const saved = this.session();
+    if (!saved) return;
+    const [run, bytes] = saved;
     const t = run.startedAt;
     const two = n => String(n).padStart(2, '0');
     const link = document.createElement('a');
