@@ -155,6 +155,14 @@ Response Board::Submit(const Request& r)
     run.session = out["session"];
     run.answersEnd = out["answers_end"];
     run.score = out["best"];
+    // Watched from its best game: the first that scored the best.
+    run.bestFromMs = 0;
+    for (const json& game : out["games"]) {
+        if (game.value("score", -1) == run.score && game["start_ms"].is_number_integer()) {
+            run.bestFromMs = game["start_ms"];
+            break;
+        }
+    }
     run.recording = r.body;
     run.nowMs = NowMs();
     run.onDayBoard = false;

@@ -21,11 +21,22 @@ bool DayStart(const std::string& text, int64_t* ms);
 // Markup-free text: &, <, >, " and ' as HTML's references.
 std::string Escaped(const std::string& text);
 
+// The game's page that the board serves at /play, read once at start from the folder the
+// browser build makes for it (build-web/board): index.html, its policy, its WebAssembly and its
+// icon; and the manifest and service worker that make it the board's app.
+struct GamePage
+{
+    bool there = false;
+    std::string html, policy, wasmName, wasm, icon;
+};
+// Reads it from `folder`; false with the reason.
+bool ReadGamePage(const std::string& folder, GamePage* page, std::string* error);
+
 class Board
 {
   public:
-    Board(Store& store, Verifier& verifier, int submissionsPerMinute)
-        : store_(store), verifier_(verifier), rate_(submissionsPerMinute)
+    Board(Store& store, Verifier& verifier, GamePage page, int submissionsPerMinute)
+        : store_(store), verifier_(verifier), page_(std::move(page)), rate_(submissionsPerMinute)
     {
     }
     Handlers Serve();
@@ -42,6 +53,7 @@ class Board
 
     Store& store_;
     Verifier& verifier_;
+    GamePage page_;
     int rate_;
     std::mutex rateMutex_;
     struct Bucket

@@ -101,7 +101,10 @@ int main(int argc, char** argv)
     if (access(limits.lanepop.c_str(), X_OK) != 0)
         return Fail("cannot run the game, " + limits.lanepop + " (see --lanepop)");
     scores::Verifier verifier(limits);
-    scores::Board board(*store, verifier, options.submissionsPerMinute);
+    scores::GamePage page;
+    if (!options.page.empty() && !scores::ReadGamePage(options.page, &page, &error))
+        return Fail(error);
+    scores::Board board(*store, verifier, std::move(page), options.submissionsPerMinute);
 
     // SIGTERM and SIGINT end it cleanly, waited for here.
     sigset_t stop;

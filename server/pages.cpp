@@ -1,5 +1,11 @@
 // Scoreboard: its pages. Every name is escaped where it is shown, and every page carries a
 // policy that lets it run only its own script and style, from this board.
+#include <dirent.h>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "board.h"
@@ -70,6 +76,33 @@ form.addEventListener('submit', async (e) => {
 });
 )";
 
+// The service worker: the game's page and its files kept, so that it plays offline once visited.
+// The page is asked of the board first (a new release shows at once), its WebAssembly never
+// again (its name is its contents); the board's own answers are never kept.
+const char* const kWorker = R"('use strict';
+const kKept = 'lanepop-WASM';
+const kFiles = ['/play', '/WASM', '/manifest.webmanifest', '/icon.png'];
+self.addEventListener('install', e => {
+  e.waitUntil(caches.open(kKept).then(c => c.addAll(kFiles)).then(() => self.skipWaiting()));
+});
+self.addEventListener('activate', e => {
+  e.waitUntil(caches.keys().then(names => Promise.all(
+    names.filter(n => n !== kKept).map(n => caches.delete(n)))).then(() => self.clients.claim()));
+});
+self.addEventListener('fetch', e => {
+  const url = new URL(e.request.url);
+  if (e.request.method !== 'GET' || url.origin !== location.origin) return;
+  if (url.pathname === '/play') {
+    e.respondWith(fetch(e.request).then(answer => {
+      if (answer.ok) caches.open(kKept).then(c => c.put('/play', answer.clone()));
+      return answer;
+    }).catch(() => caches.match('/play')));
+  } else if (kFiles.includes(url.pathname)) {
+    e.respondWith(caches.match(url.pathname).then(kept => kept || fetch(e.request)));
+  }
+});
+)";
+
 Response Asset(const char* type, const char* body)
 {
     Response r;
@@ -77,6 +110,14 @@ Response Asset(const char* type, const char* body)
     r.body = body;
     r.headers.push_back({"Cache-Control", "max-age=3600"});
     return r;
+}
+
+std::string Seconds(int64_t ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000),
+                  static_cast<long long>(ms % 1000));
+    return text;
 }
 
 std::string Runs(const std::vector<Entry>& board)
@@ -89,8 +130,8 @@ std::string Runs(const std::vector<Entry>& board)
         html += "<li><img src=\"/runs/" + id + ".png\" loading=\"lazy\" width=\"640\" " +
                 "height=\"480\" alt=\"\"><span class=\"rank\">" + std::to_string(++rank) +
                 ".</span>" + Escaped(e.name) + "<span class=\"score\">" + std::to_string(e.score) +
-                "</span><br><a href=\"/play?run=" + id + "\">Watch</a> · <a href=\"/runs/" + id +
-                ".lanepop\">Recording</a></li>\n";
+                "</span><br><a href=\"/play?run=" + id + "&amp;from=" + Seconds(e.bestFromMs) +
+                "\">Watch</a> · <a href=\"/runs/" + id + ".lanepop\">Recording</a></li>\n";
     }
     return html + "</ol>\n";
 }
@@ -160,11 +201,82 @@ Response Board::Home(const Request& r)
     return page;
 }
 
+bool ReadGamePage(const std::string& folder, GamePage* page, std::string* error)
+{
+    const auto read = [&](const std::string& name, std::string* into) {
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        *into = bytes.str();
+        if (!in || into->empty()) *error = "cannot read " + folder + "/" + name;
+        return in && !into->empty();
+    };
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        *error = "cannot read the folder " + folder;
+        return false;
+    }
+    // Its WebAssembly, named by its contents: the one such name in the folder.
+    for (const dirent* e; (e = readdir(dir));) {
+        const std::string name = e->d_name;
+        if (name.size() == 29 && name.rfind("lanepop-", 0) == 0 &&
+            name.find_first_not_of("0123456789abcdef", 8) == 24 && name.substr(24) == ".wasm")
+            page->wasmName = name;
+    }
+    closedir(dir);
+    if (page->wasmName.empty()) {
+        *error = folder + " holds no lanepop-….wasm";
+        return false;
+    }
+    if (!read("index.html", &page->html) || !read("policy.txt", &page->policy) ||
+        !read(page->wasmName, &page->wasm) || !read("icon.png", &page->icon))
+        return false;
+    while (!page->policy.empty() && std::isspace(static_cast<unsigned char>(page->policy.back())))
+        page->policy.pop_back();
+    page->there = true;
+    return true;
+}
+
 Response Board::Page(const std::string& path)
 {
     if (path == "/board.css") return Asset("text/css; charset=utf-8", kStyle);
     if (path == "/board.js") return Asset("text/javascript; charset=utf-8", kScript);
-    return Refusal(404, "no such page");
+    if (!page_.there) return Refusal(404, "no such page");
+    Response r;
+    if (path == "/play") {
+        r.type = "text/html; charset=utf-8";
+        r.body = page_.html;
+        r.headers.push_back({"Content-Security-Policy", page_.policy});
+    } else if (path == "/" + page_.wasmName) {
+        r.type = "application/wasm";
+        r.body = page_.wasm;
+        // Named by its contents: the same name is the same bytes for good.
+        r.headers.push_back({"Cache-Control", "public, max-age=31536000, immutable"});
+    } else if (path == "/icon.png") {
+        r.type = "image/png";
+        r.body = page_.icon;
+    } else if (path == "/manifest.webmanifest") {
+        r.type = "application/manifest+json";
+        r.body =
+            nlohmann::json{
+                {"name", "Lanepop"},
+                {"short_name", "Lanepop"},
+                {"start_url", "/play"},
+                {"scope", "/"},
+                {"display", "fullscreen"},
+                {"background_color", "#000000"},
+                {"theme_color", "#000000"},
+                {"icons", {{{"src", "/icon.png"}, {"sizes", "256x256"}, {"type", "image/png"}}}}}
+                .dump();
+    } else if (path == "/sw.js") {
+        r.type = "text/javascript; charset=utf-8";
+        r.body = kWorker;
+        for (size_t at; (at = r.body.find("WASM")) != std::string::npos;)
+            r.body.replace(at, 4, page_.wasmName);
+    } else {
+        return Refusal(404, "no such page");
+    }
+    return r;
 }
 
 }  // namespace scores

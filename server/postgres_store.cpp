@@ -20,6 +20,7 @@ CREATE TABLE IF NOT EXISTS runs (
     answers_end BIGINT NOT NULL,
     day TEXT,
     score BIGINT NOT NULL,
+    best_from BIGINT NOT NULL,
     submitted BIGINT NOT NULL,
     day_score BIGINT,
     day_submitted BIGINT,
@@ -115,19 +116,20 @@ class PostgresStore : public Store
     std::vector<Entry> Board(const std::string& day, int limit) override
     {
         Connection c(this);
-        const Result r = day.empty()
-                             ? Run(c.db,
-                                   "SELECT id, name, score, day, submitted FROM runs "
-                                   "ORDER BY score DESC, submitted, id LIMIT $1",
-                                   {Int(limit)})
-                             : Run(c.db,
-                                   "SELECT id, name, day_score, day, day_submitted FROM runs "
-                                   "WHERE day = $2 AND day_score IS NOT NULL "
-                                   "ORDER BY day_score DESC, day_submitted, id LIMIT $1",
-                                   {Int(limit), Text(day)});
+        const Result r =
+            day.empty() ? Run(c.db,
+                              "SELECT id, name, score, day, submitted, best_from FROM runs "
+                              "ORDER BY score DESC, submitted, id LIMIT $1",
+                              {Int(limit)})
+                        : Run(c.db,
+                              "SELECT id, name, day_score, day, day_submitted, best_from FROM runs "
+                              "WHERE day = $2 AND day_score IS NOT NULL "
+                              "ORDER BY day_score DESC, day_submitted, id LIMIT $1",
+                              {Int(limit), Text(day)});
         std::vector<Entry> board;
         for (int i = 0; i < r.Rows(); ++i)
-            board.push_back({r.Int(i, 0), r.Get(i, 1), r.Int(i, 2), r.Get(i, 3), r.Int(i, 4)});
+            board.push_back(
+                {r.Int(i, 0), r.Get(i, 1), r.Int(i, 2), r.Get(i, 3), r.Int(i, 4), r.Int(i, 5)});
         return board;
     }
 
@@ -255,23 +257,25 @@ class PostgresStore : public Store
                 run.onDayBoard
                     ? "UPDATE runs SET name = $2, version = $3, answers_end = $4, score = $5, "
                       "submitted = $6, day_score = $5, day_submitted = $6, recording = $7, "
-                      "picture = NULL WHERE id = $1"
+                      "best_from = $8, picture = NULL WHERE id = $1"
                     : "UPDATE runs SET name = $2, version = $3, answers_end = $4, score = $5, "
-                      "submitted = $6, recording = $7, picture = NULL WHERE id = $1",
+                      "submitted = $6, recording = $7, best_from = $8, picture = NULL WHERE id = "
+                      "$1",
                 {Int(id), Text(run.name), Text(run.version),
                  Int(static_cast<int64_t>(run.answersEnd)), Int(run.score), Int(run.nowMs),
-                 Bytes(run.recording)});
+                 Bytes(run.recording), Int(run.bestFromMs)});
             return Ranked(db, Added::kReplaced, id);
         }
         const Result inserted = Run(
             db,
             "INSERT INTO runs (name, version, session, answers_end, day, score, submitted, "
-            "day_score, day_submitted, recording) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) "
+            "day_score, day_submitted, recording, best_from) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
             "RETURNING id",
             {Text(run.name), Text(run.version), Text(run.session),
              Int(static_cast<int64_t>(run.answersEnd)), run.day.empty() ? Null() : Text(run.day),
              Int(run.score), Int(run.nowMs), run.onDayBoard ? Int(run.score) : Null(),
-             run.onDayBoard ? Int(run.nowMs) : Null(), Bytes(run.recording)});
+             run.onDayBoard ? Int(run.nowMs) : Null(), Bytes(run.recording), Int(run.bestFromMs)});
         return Ranked(db, Added::kNew, inserted.Int(0, 0));
     }
 

@@ -21,6 +21,7 @@ CREATE TABLE IF NOT EXISTS runs (
     answers_end INTEGER NOT NULL,
     day TEXT,
     score INTEGER NOT NULL,
+    best_from INTEGER NOT NULL,
     submitted INTEGER NOT NULL,
     day_score INTEGER,
     day_submitted INTEGER,
@@ -125,15 +126,18 @@ class SqliteStore : public Store
     std::vector<Entry> Board(const std::string& day, int limit) override
     {
         Connection c(this);
-        Statement s(c.db, day.empty() ? "SELECT id, name, score, day, submitted FROM runs "
-                                        "ORDER BY score DESC, submitted, id LIMIT ?1"
-                                      : "SELECT id, name, day_score, day, day_submitted FROM runs "
-                                        "WHERE day = ?2 AND day_score IS NOT NULL "
-                                        "ORDER BY day_score DESC, day_submitted, id LIMIT ?1");
+        Statement s(c.db,
+                    day.empty()
+                        ? "SELECT id, name, score, day, submitted, best_from FROM runs "
+                          "ORDER BY score DESC, submitted, id LIMIT ?1"
+                        : "SELECT id, name, day_score, day, day_submitted, best_from FROM runs "
+                          "WHERE day = ?2 AND day_score IS NOT NULL "
+                          "ORDER BY day_score DESC, day_submitted, id LIMIT ?1");
         s.Bind(1, limit);
         if (!day.empty()) s.Bind(2, day);
         std::vector<Entry> board;
-        while (s.Step()) board.push_back({s.Int(0), s.Text(1), s.Int(2), s.Text(3), s.Int(4)});
+        while (s.Step())
+            board.push_back({s.Int(0), s.Text(1), s.Int(2), s.Text(3), s.Int(4), s.Int(5)});
         return board;
     }
 
@@ -240,10 +244,10 @@ class SqliteStore : public Store
             Statement(db, run.onDayBoard
                               ? "UPDATE runs SET name = ?2, version = ?3, answers_end = ?4, "
                                 "score = ?5, submitted = ?6, day_score = ?5, day_submitted = ?6, "
-                                "recording = ?7, picture = NULL WHERE id = ?1"
+                                "recording = ?7, best_from = ?8, picture = NULL WHERE id = ?1"
                               : "UPDATE runs SET name = ?2, version = ?3, answers_end = ?4, "
-                                "score = ?5, submitted = ?6, recording = ?7, picture = NULL "
-                                "WHERE id = ?1")
+                                "score = ?5, submitted = ?6, recording = ?7, best_from = ?8, "
+                                "picture = NULL WHERE id = ?1")
                 .Bind(1, id)
                 .Bind(2, run.name)
                 .Bind(3, run.version)
@@ -251,20 +255,22 @@ class SqliteStore : public Store
                 .Bind(5, run.score)
                 .Bind(6, run.nowMs)
                 .Blob(7, run.recording)
+                .Bind(8, run.bestFromMs)
                 .Step();
             return Ranked(db, Added::kReplaced, id);
         }
         Statement insert(db,
                          "INSERT INTO runs (name, version, session, answers_end, day, score, "
-                         "submitted, day_score, day_submitted, recording) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+                         "submitted, day_score, day_submitted, recording, best_from) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
         insert.Bind(1, run.name)
             .Bind(2, run.version)
             .Bind(3, run.session)
             .Bind(4, static_cast<int64_t>(run.answersEnd))
             .Bind(6, run.score)
             .Bind(7, run.nowMs)
-            .Blob(10, run.recording);
+            .Blob(10, run.recording)
+            .Bind(11, run.bestFromMs);
         if (run.day.empty())
             insert.Null(5);
         else

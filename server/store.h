@@ -18,6 +18,7 @@ struct Entry
     int64_t score;
     std::string day;      // the day it was played for, YYYY-MM-DD, empty for an ordinary session
     int64_t submittedMs;  // milliseconds since 1970 (UTC)
+    int64_t bestFromMs;   // where its best game starts in its recording
 };
 
 // A verified run to add.
@@ -29,6 +30,7 @@ struct NewRun
     std::string day;      // as Entry::day
     bool onDayBoard;      // whether it counts on its day's board
     int64_t score;
+    int64_t bestFromMs;
     std::string recording;
     int64_t nowMs;
 };
