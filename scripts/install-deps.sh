@@ -30,7 +30,9 @@ for group in "$@"; do
                          desktop-file-utils shared-mime-info libglib2.0-bin "${server[@]}"
                          postgresql) ;;
         # The benchmarks, and the whole-process and key-to-screen measurements under Xvfb.
-        bench) packages+=(libbenchmark-dev libxtst-dev libxdamage-dev "${x_server[@]}") ;;
+        # The scoreboard's load: wrk, curl and SQLite's shell.
+        bench) packages+=(libbenchmark-dev libxtst-dev libxdamage-dev "${x_server[@]}" "${server[@]}"
+                          wrk curl sqlite3 bc) ;;
         fuzz) packages+=("${fuzz[@]}") ;;
         windows) packages+=("${windows[@]}") ;;
         web) packages+=("${web[@]}") ;;
