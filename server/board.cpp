@@ -204,14 +204,21 @@ Response Board::Boards(const Request& r, const std::string& day)
             return Refusal(400, "limit is a whole number from 1 to 100");
         limit = std::stoi(l);
     }
-    json runs = json::array();
-    for (const Entry& e : store_.Board(day == "all" ? "" : day, limit))
-        runs.push_back({{"id", e.id},
-                        {"name", e.name},
-                        {"score", e.score},
-                        {"day", e.day.empty() ? json(nullptr) : json(e.day)},
-                        {"submitted", IsoTime(e.submittedMs)}});
-    return Json(200, {{"runs", runs}});
+    // Written out as it goes: boards are what the board is read for most, and a tree of JSON
+    // values built only to be printed cost most of their time.
+    Response board;
+    board.body = "{\"runs\": [";
+    bool first = true;
+    for (const Entry& e : store_.Board(day == "all" ? "" : day, limit)) {
+        board.body += first ? "" : ", ";
+        first = false;
+        board.body += "{\"id\": " + std::to_string(e.id) + ", \"name\": " + json(e.name).dump() +
+                      ", \"score\": " + std::to_string(e.score) +
+                      ", \"day\": " + (e.day.empty() ? "null" : "\"" + e.day + "\"") +
+                      ", \"submitted\": \"" + IsoTime(e.submittedMs) + "\"}";
+    }
+    board.body += "]}\n";
+    return board;
 }
 
 Response Board::RunFile(int64_t id, bool picture)

@@ -1,6 +1,8 @@
 // Scoreboard: the command line.
 #include "options.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -146,7 +148,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
         *error = "remove takes the numbers of the runs to remove";
         return false;
     }
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // The cores this process may run on (a service's or a container's), not the machine's: more
+    // threads than cores only queue the answers behind each other.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                          ? std::max(1, CPU_COUNT(&allowed))
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (o->verifiers == 0) o->verifiers = cores;
     if (o->threads == 0) o->threads = cores;
     if (o->queue < 0) o->queue = 4 * o->verifiers;

@@ -118,8 +118,10 @@ Verdict Verifier::Run(const std::string& recording, bool still)
     const rlim_t memory = static_cast<rlim_t>(limits_.memoryMiB) << 20;
     const pid_t pid = fork();
     if (pid == 0) {
-        // Only what is safe between fork and exec.
+        // Only what is safe between fork and exec. A verification gives way to the board's
+        // readers, who wait on it (nice 10).
         setpgid(0, 0);
+        setpriority(PRIO_PROCESS, 0, 10);
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(err[1], 2);

@@ -174,5 +174,5 @@ TEST(ScoreboardLimits, AKillNineLosesNoRunAnswered201)
     ASSERT_TRUE(server->Up());
     const std::string board = Http(server->Port(), "GET", "/api/boards/all").body;
     EXPECT_GE(accepted.size(), 12u);
-    for (const std::string& id : accepted) EXPECT_EQ(Count(board, "\"id\":" + id + ","), 1) << id;
+    for (const std::string& id : accepted) EXPECT_EQ(Count(board, "\"id\": " + id + ","), 1) << id;
 }

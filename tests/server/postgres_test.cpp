@@ -79,14 +79,14 @@ TEST(ScoreboardPostgres, TwoServersKeepOneBoard)
     ASSERT_TRUE(again.Up());
     const std::string board = Http(again.Port(), "GET", "/api/boards/all").body;
     EXPECT_GE(accepted.size(), 12u);
-    for (const std::string& id : accepted) EXPECT_EQ(Count(board, "\"id\":" + id + ","), 1) << id;
+    for (const std::string& id : accepted) EXPECT_EQ(Count(board, "\"id\": " + id + ","), 1) << id;
 
     // Removed on the server's own machine, and from every server's board.
     const std::string id = Field(better.body, "id");
     const std::string remove =
         std::string(LANEPOP_SCORES) + " remove " + id + " --database '" + url + "' >/dev/null";
     EXPECT_EQ(std::system(remove.c_str()), 0);
-    EXPECT_EQ(Count(Http(b.Port(), "GET", "/api/boards/all").body, "\"id\":" + id + ","), 0);
+    EXPECT_EQ(Count(Http(b.Port(), "GET", "/api/boards/all").body, "\"id\": " + id + ","), 0);
     EXPECT_EQ(Http(b.Port(), "GET", "/runs/" + id + ".lanepop").status, 404);
     EXPECT_NE(std::system((remove + " 2>/dev/null").c_str()), 0);  // no longer there
 }

@@ -72,7 +72,7 @@ TEST(Scoreboard, ScoresAreTheGamesOwnAndASessionHasOneEntry)
     EXPECT_EQ(board.status, 200);
     EXPECT_EQ(Count(board.body, "\"id\":"), 3) << board.body;
     EXPECT_LT(board.body.find("\"Whole\""), board.body.find("\"Other\"")) << board.body;
-    EXPECT_NE(board.body.find("\"submitted\":\"20"), std::string::npos) << board.body;
+    EXPECT_NE(board.body.find("\"submitted\": \"20"), std::string::npos) << board.body;
     EXPECT_EQ(Count(Http(port, "GET", "/api/boards/all?limit=1").body, "\"id\":"), 1);
 
     const Answer file = Http(port, "GET", "/runs/" + id + ".lanepop");
@@ -107,7 +107,7 @@ TEST(Scoreboard, DaysGamesCountOnTheirDaysBoardWhileTheDayLasts)
 
     const Answer day = Http(port, "GET", "/api/boards/" + DayText(today));
     EXPECT_EQ(Count(day.body, "\"id\":"), 1) << day.body;
-    EXPECT_NE(day.body.find("\"day\":\"" + DayText(today) + "\""), std::string::npos);
+    EXPECT_NE(day.body.find("\"day\": \"" + DayText(today) + "\""), std::string::npos);
     EXPECT_EQ(Count(Http(port, "GET", "/api/boards/" + DayText(long_ago)).body, "\"id\":"), 0);
     EXPECT_EQ(Count(Http(port, "GET", "/api/boards/all").body, "\"id\":"), 2);
     Answer page = Http(port, "GET", "/");
