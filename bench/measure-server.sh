@@ -6,11 +6,14 @@
 #      (wrk, on the cores the server shares with its verifications);
 #   3. 1,000 submissions from 50 clients, the server killed with SIGKILL half-way and started
 #      again: every run answered 201 on the board, and none twice.
-#   bench/measure-server.sh BUILD
+# The server and its verifications are held to CORES cores (2 by default; taskset), the clients
+# and wrk to the others, where the machine has them.
+#   bench/measure-server.sh BUILD [CORES]
 set -euo pipefail
 build=${1:-build}
+cores=${2:-2}
 scores=$build/server/lanepop-scores
-for tool in wrk curl sqlite3; do
+for tool in wrk curl sqlite3 taskset bc; do
     command -v $tool >/dev/null || { echo "measure-server.sh: no $tool (make bench installs it)" >&2; exit 1; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/lanepop-server-bench.XXXXXX")
@@ -20,12 +23,15 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cores=$(nproc)
+all=$(nproc)
+server_cpus=0-$((cores - 1))
+client_cpus=$cores-$((all - 1))
+(( all > cores )) || client_cpus=$server_cpus
 
 # Starts the server on `$1` (an address and port), its board in $2; sets $server and $url.
 start() {
-    "$scores" --listen "$1" --data "$2" --lanepop "$build/lanepop" --verifiers "$cores" \
-        --queue 4000 --submissions-per-minute 100000000 --connections-per-address 10000 \
+    taskset -c "$server_cpus" "$scores" --listen "$1" --data "$2" --lanepop "$build/lanepop" --verifiers "$cores" \
+        --queue 4000 --submissions-per-minute 1000000 --connections-per-address 10000 \
         --connections 10000 >"$work/said" 2>>"$work/errors" &
     server=$!
     for _ in $(seq 1 200); do
@@ -50,25 +56,28 @@ echo "making 40 sessions of 3 minutes and 1,000 of 3 seconds..."
 # 1. Verified submissions, as many at once as the verifiers take.
 start 127.0.0.1:0 "$work/board1"
 begin=$(date +%s.%N)
-ls "$work"/long/*.lanepop | xargs -P "$((2 * cores))" -I{} bash -c 'submit "$0" {}' "$url" >"$work/one.txt"
+ls "$work"/long/*.lanepop | taskset -c "$client_cpus" xargs -P "$((2 * cores))" -I{} bash -c 'submit "$0" {}' "$url" >"$work/one.txt"
 end=$(date +%s.%N)
 took=$(echo "$end - $begin" | bc -l)
 created=$(grep -c ' 201$' "$work/one.txt" || true)
-printf '1. %d of 40 three-minute games verified and added in %.2f s: %.2f a second, %.2f a second per core (%d cores)\n' \
+printf '1. %d of 40 three-minute games verified and added in %.2f s: %.2f a second, %.2f a second per core (%d cores for the server)\n' \
     "$created" "$took" "$(echo "$created / $took" | bc -l)" "$(echo "$created / $took / $cores" | bc -l)" "$cores"
 
-# 2. Board reads while the same games are sent again (each verified again, then refused 409).
+# 2. Board reads of a full board (100 runs: 60 short sessions more), while the same games are
+#    sent again (each verified again, then refused 409).
+short=("$work"/short/*.lanepop)
+printf '%s\n' "${short[@]:0:60}" | taskset -c "$client_cpus" xargs -P "$((2 * cores))" -I{} bash -c 'submit "$0" {}' "$url" >/dev/null
 (while :; do
-    ls "$work"/long/*.lanepop | xargs -P "$cores" -I{} bash -c 'submit "$0" {}' "$url" >/dev/null
+    ls "$work"/long/*.lanepop | taskset -c "$client_cpus" xargs -P "$((2 * cores))" -I{} bash -c 'submit "$0" {}' "$url" >/dev/null
 done) &
 sender=$!
 sleep 1
-wrk -t2 -c32 -d10s --latency "${url}api/boards/all" >"$work/wrk.txt"
+taskset -c "$client_cpus" wrk -t2 -c32 -d10s --latency "${url}api/boards/all" >"$work/wrk.txt"
 kill "$sender" 2>/dev/null
 wait "$sender" 2>/dev/null || true
 reads=$(sed -n 's/^Requests\/sec: *//p' "$work/wrk.txt")
 p99=$(awk '$1 == "99%" { print $2 }' "$work/wrk.txt")
-echo "2. board reads while verifying: $reads a second, 99% within $p99"
+echo "2. reads of a board of 100 runs while verifying: $reads a second, 99% within $p99"
 kill "$server"
 wait "$server" 2>/dev/null || true
 server=
@@ -89,7 +98,7 @@ send_until_answered() {
     echo "$(basename "$2") gave up"
 }
 export -f send_until_answered
-ls "$work"/short/*.lanepop | xargs -P 50 -I{} bash -c 'send_until_answered "$0" {}' "$url" >"$work/three.txt" &
+ls "$work"/short/*.lanepop | taskset -c "$client_cpus" xargs -P 50 -I{} bash -c 'send_until_answered "$0" {}' "$url" >"$work/three.txt" &
 clients=$!
 while [[ $(wc -l <"$work/three.txt") -lt 500 ]]; do sleep 0.05; done
 kill -9 "$server"
