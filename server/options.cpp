@@ -33,7 +33,8 @@ const char* const kHelp =
     "  --queue N               verifications waiting beyond those, then 503 (default 4 each)\n"
     "  --verify-seconds S      one verification's wall time (default 20)\n"
     "  --verify-cpu-seconds S  its processor time (default 10)\n"
-    "  --verify-memory-mib M   its memory (default 512)\n"
+    "  --verify-memory-mib M   its memory (default 512; 0 for none, as a game built with\n"
+    "                          sanitizers needs)\n"
     "  --max-body-kib K        a request's body, then 413 (default 1024)\n"
     "  --max-header-kib K      a request's line and headers (default 16)\n"
     "  --connections N         connections at once (default 512)\n"
@@ -74,7 +75,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
         {"--queue", &o->queue, 0, 100000},
         {"--verify-seconds", &o->verifySeconds, 1, 3600},
         {"--verify-cpu-seconds", &o->verifyCpuSeconds, 1, 3600},
-        {"--verify-memory-mib", &o->verifyMemoryMiB, 64, 65536},
+        {"--verify-memory-mib", &o->verifyMemoryMiB, 0, 65536},
         {"--max-body-kib", &o->maxBodyKiB, 1, 65536},
         {"--max-header-kib", &o->maxHeaderKiB, 4, 1024},
         {"--connections", &o->connections, 1, 100000},

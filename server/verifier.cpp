@@ -126,7 +126,7 @@ Verdict Verifier::Run(const std::string& recording, bool still)
         dup2(out[1], 1);
         dup2(err[1], 2);
         Limit(RLIMIT_CPU, static_cast<rlim_t>(limits_.cpuSeconds));
-        Limit(RLIMIT_AS, memory);
+        if (memory > 0) Limit(RLIMIT_AS, memory);
         Limit(RLIMIT_FSIZE, still ? 8u << 20 : 0);
         Limit(RLIMIT_NOFILE, 32);
         Limit(RLIMIT_CORE, 0);

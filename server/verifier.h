@@ -13,7 +13,7 @@ struct VerifierLimits
 {
     std::string lanepop;  // the game's program
     int atOnce = 1, waiting = 4;
-    int wallSeconds = 20, cpuSeconds = 10, memoryMiB = 512;
+    int wallSeconds = 20, cpuSeconds = 10, memoryMiB = 512;  // memory 0: not bounded
 };
 
 // What the game made of a recording.

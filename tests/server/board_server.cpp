@@ -107,6 +107,10 @@ BoardServer::BoardServer(const std::string& folder, std::vector<std::string> arg
     std::vector<std::string> all = {LANEPOP_SCORES, "--listen", "127.0.0.1:0", "--lanepop",
                                     LANEPOP_GAME};
     if (!database) all.insert(all.end(), {"--data", folder + "/data"});
+#ifdef LANEPOP_SANITIZED
+    // A game built with AddressSanitizer reserves terabytes of address space for its shadow.
+    all.insert(all.end(), {"--verify-memory-mib", "0"});
+#endif
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());

@@ -13,6 +13,8 @@
 #include "board_server.h"
 #include "format.h"
 
+#include <iterator>
+
 namespace {
 
 const std::string& Scripted()
@@ -177,4 +179,41 @@ TEST(Scoreboard, RefusesWhatItCannotTrust)
     // JSON keeps the name as it was given, for a page to show as text.
     EXPECT_NE(Http(port, "GET", "/api/boards/all").body.find("\"<img src=x>é中😀\""),
               std::string::npos);
+}
+
+// What a hostile client may send costs it a refusal and nothing more: the fuzzers' recordings,
+// a recording cut anywhere or with bytes changed, headers too large, a method of no one's.
+TEST(Scoreboard, HostileRequestsCostOnlyARefusal)
+{
+    BoardServer server(Scratch("hostile"), {"--submissions-per-minute", "100000"});
+    ASSERT_TRUE(server.Up());
+    const int port = server.Port();
+    std::vector<std::string> bodies;
+    for (const char* seed : {"seed-real-session.lanepop", "seed-short-session.lanepop"}) {
+        std::ifstream in(std::string(LANEPOP_CORPUS) + "/" + seed, std::ios::binary);
+        bodies.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string& good = Scripted();
+    for (size_t cut = 1; cut < good.size(); cut += good.size() / 16)
+        bodies.push_back(good.substr(0, cut));
+    uint32_t random = 12345;
+    for (int i = 0; i < 24; ++i) {
+        std::string changed = good;
+        for (int k = 0; k < 1 + i % 4; ++k) {
+            random = random * 1103515245 + 12345;
+            changed[(random >> 8) % changed.size()] = static_cast<char>(random >> 24);
+        }
+        bodies.push_back(changed);
+    }
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const Answer a = Http(port, "POST", "/api/runs?name=H" + std::to_string(i), bodies[i]);
+        EXPECT_TRUE(a.status == 201 || a.status == 400 || a.status == 409 || a.status == 422)
+            << i << ": " << a.status << " " << a.body;
+    }
+    const Answer huge =
+        Http(port, "GET", "/api/boards/all", "", "X-Huge: " + std::string(64 * 1024, 'x') + "\r\n");
+    EXPECT_TRUE(huge.status == 431 || huge.status == 0) << huge.status;
+    EXPECT_GE(Http(port, "BREW", "/").status, 400);
+    EXPECT_EQ(Http(port, "GET", "/api/boards/all").status, 200);
+    EXPECT_EQ(server.Errors(), "");
 }
