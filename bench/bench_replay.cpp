@@ -14,6 +14,7 @@
 #include "input/input.h"
 #include "player.h"
 #include "recording/recording.h"
+#include "script.h"
 #include "seam.h"
 #include "system.h"
 
@@ -48,25 +49,6 @@ void RunToTheEnd(const std::function<void()>& start)
 std::string PathOf(int minutes)
 {
     return "/tmp/lanepop-bench-" + std::to_string(minutes) + "-minutes.lanepop";
-}
-
-// The player of a recording made here: Space on the title, a press now and then in a game, and
-// after `frames` frames Escape, in the game and on the title.
-struct Script
-{
-    ScriptedPlayer player{1};
-    int frame = 0, frames = 0;
-} script;
-
-void PlayScript()
-{
-    const int32_t now = seam::Clock();
-    seam::AdvanceClock(script.frame % 3 == 0 ? 16 : 17);
-    const bool done = ++script.frame >= script.frames;
-    if (gameState == kTitle && script.frame % 10 == 0)
-        seam::ScriptPress(now, done ? kKeyEscape : kKeySpace);
-    if (gameState != kTitle && done) seam::ScriptPress(now, kKeyEscape);
-    if (gameState != kTitle && !done) script.player.PressNow(now);
 }
 
 // A recording of `minutes` of scripted play through the program's cycle at 60 frames a

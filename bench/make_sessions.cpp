@@ -10,6 +10,7 @@
 #include "input/keys.h"
 #include "player.h"
 #include "recording/recording.h"
+#include "script.h"
 #include "seam.h"
 #include "system.h"
 
@@ -20,23 +21,6 @@ namespace {
 struct Ended
 {
 };
-
-struct Script
-{
-    ScriptedPlayer player{1};
-    int frame = 0, frames = 0;
-} script;
-
-void PlayScript()
-{
-    const int32_t now = seam::Clock();
-    seam::AdvanceClock(script.frame % 3 == 0 ? 16 : 17);
-    const bool done = ++script.frame >= script.frames;
-    if (gameState == kTitle && script.frame % 10 == 0)
-        seam::ScriptPress(now, done ? kKeyEscape : kKeySpace);
-    if (gameState != kTitle && done) seam::ScriptPress(now, kKeyEscape);
-    if (gameState != kTitle && !done) script.player.PressNow(now);
-}
 
 }  // namespace
 
