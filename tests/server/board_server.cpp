@@ -235,3 +235,16 @@ std::string Field(const std::string& json, const std::string& key)
     if (!value.empty() && value[0] == '"') value = value.substr(1, value.size() - 2);
     return value;
 }
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+const std::string& Scripted()
+{
+    static const std::string bytes = RecordSession(0);
+    return bytes;
+}

@@ -22,12 +22,6 @@
 
 namespace {
 
-const std::string& Scripted()
-{
-    static const std::string bytes = RecordSession(0);
-    return bytes;
-}
-
 // A connection to the server that sends `request` a few bytes at a time, every `everyMs`; gives
 // how long the server took to close it, in milliseconds (or -1 past `giveUpMs`).
 int DroppedAfter(int port, const std::string& request, int everyMs, int giveUpMs)
@@ -60,13 +54,6 @@ int DroppedAfter(int port, const std::string& request, int everyMs, int giveUpMs
     }
     close(fd);
     return -1;
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 }  // namespace

@@ -12,17 +12,6 @@
 
 #include "board_server.h"
 
-namespace {
-
-int Count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-}  // namespace
-
 TEST(ScoreboardPostgres, TwoServersKeepOneBoard)
 {
     const char* url = std::getenv("LANEPOP_POSTGRES");

@@ -17,22 +17,9 @@
 
 namespace {
 
-const std::string& Scripted()
-{
-    static const std::string bytes = RecordSession(0);
-    return bytes;
-}
-
 Answer Submit(int port, const std::string& name, const std::string& recording)
 {
     return Http(port, "POST", "/api/runs?name=" + name, recording);
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 }  // namespace
