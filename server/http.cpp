@@ -104,6 +104,12 @@ struct HttpServer::Impl
         return queued;
     }
 
+    MHD_Result TooLarge(MHD_Connection* c)
+    {
+        return Send(c, Refusal(413, "a request's body is at most " +
+                                        std::to_string(options.maxBodyKiB) + " KiB"));
+    }
+
     void SetWorking(MHD_Connection* c, bool on)
     {
         std::lock_guard<std::mutex> lock(openMutex);
@@ -132,8 +138,9 @@ struct HttpServer::Impl
                     return MHD_YES;
                 },
                 &p->request);
+            // Said too large from the start: answered before a byte of it is read.
             const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, "Content-Length");
-            if (length && std::strtoull(length, nullptr, 10) > MaxBody()) p->tooLarge = true;
+            if (length && std::strtoull(length, nullptr, 10) > MaxBody()) return TooLarge(c);
             return MHD_YES;
         }
         if (*size > 0) {
@@ -144,9 +151,7 @@ struct HttpServer::Impl
         }
         if (p->answer) return Send(c, *p->answer);
         if (p->working) return MHD_YES;
-        if (p->tooLarge)
-            return Send(c, Refusal(413, "a request's body is at most " +
-                                            std::to_string(options.maxBodyKiB) + " KiB"));
+        if (p->tooLarge) return TooLarge(c);
         if (!handlers.isSlow(p->request)) return Send(c, handlers.answer(p->request));
         // Set aside until its work is done; the thread that does it brings it back.
         p->working = true;
