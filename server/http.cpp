@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -104,6 +105,19 @@ struct HttpServer::Impl
         return queued;
     }
 
+    // The board's answer; whatever it throws is its failure, said on standard error, never
+    // through the library's C.
+    Response Answer(const Request& r)
+    {
+        try {
+            return handlers.answer(r);
+        } catch (const std::exception& e) {
+            // Not the request's own words: they are a stranger's, for a terminal or a log.
+            std::fprintf(stderr, "lanepop-scores: a request failed: %s\n", e.what());
+            return Refusal(500, "the board failed to answer");
+        }
+    }
+
     MHD_Result TooLarge(MHD_Connection* c)
     {
         return Send(c, Refusal(413, "a request's body is at most " +
@@ -152,7 +166,7 @@ struct HttpServer::Impl
         if (p->answer) return Send(c, *p->answer);
         if (p->working) return MHD_YES;
         if (p->tooLarge) return TooLarge(c);
-        if (!handlers.isSlow(p->request)) return Send(c, handlers.answer(p->request));
+        if (!handlers.isSlow(p->request)) return Send(c, Answer(p->request));
         // Set aside until its work is done; the thread that does it brings it back.
         p->working = true;
         SetWorking(c, true);
@@ -162,12 +176,7 @@ struct HttpServer::Impl
         }
         MHD_suspend_connection(c);
         std::thread([this, c, p] {
-            Response r;
-            try {
-                r = handlers.answer(p->request);
-            } catch (const std::exception& e) {
-                r = Refusal(500, "the board failed to answer");
-            }
+            Response r = Answer(p->request);
             p->answer = std::make_unique<Response>(std::move(r));
             SetWorking(c, false);
             MHD_resume_connection(c);

@@ -120,7 +120,9 @@ std::string Seconds(int64_t ms)
     return text;
 }
 
-std::string Runs(const std::vector<Entry>& board)
+// A board's runs, each with its picture, its recording, and where the game's page is served, a
+// link that watches it.
+std::string Runs(const std::vector<Entry>& board, bool watchable)
 {
     if (board.empty()) return "<p>No runs yet.</p>\n";
     std::string html = "<ol>\n";
@@ -130,8 +132,11 @@ std::string Runs(const std::vector<Entry>& board)
         html += "<li><img src=\"/runs/" + id + ".png\" loading=\"lazy\" width=\"640\" " +
                 "height=\"480\" alt=\"\"><span class=\"rank\">" + std::to_string(++rank) +
                 ".</span>" + Escaped(e.name) + "<span class=\"score\">" + std::to_string(e.score) +
-                "</span><br><a href=\"/play?run=" + id + "&amp;from=" + Seconds(e.bestFromMs) +
-                "\">Watch</a> · <a href=\"/runs/" + id + ".lanepop\">Recording</a></li>\n";
+                "</span><br>" +
+                (watchable ? "<a href=\"/play?run=" + id + "&amp;from=" + Seconds(e.bestFromMs) +
+                                 "\">Watch</a> · "
+                           : "") +
+                "<a href=\"/runs/" + id + ".lanepop\">Recording</a></li>\n";
     }
     return html + "</ol>\n";
 }
@@ -182,11 +187,12 @@ Response Board::Home(const Request& r)
         "<h1>Lanepop scoreboard</h1>\n<p>Every score here was replayed by the game before it "
         "counted.</p>\n";
     html += "<section><h2>" + std::string(day == today ? "Today's game, " : "The game of ") + day +
-            "</h2>\n" + Runs(store_.Board(day, 100)) + "</section>\n";
-    html += "<section><h2>All time</h2>\n" + Runs(store_.Board("", 100)) + "</section>\n";
+            "</h2>\n" + Runs(store_.Board(day, 100), page_.there) + "</section>\n";
+    html +=
+        "<section><h2>All time</h2>\n" + Runs(store_.Board("", 100), page_.there) + "</section>\n";
     html += "<section><h2>Earlier days</h2>\n<p>";
     for (const std::string& d : store_.Days(60))
-        if (d != today) html += "<a href=\"/?day=" + d + "\">" + d + "</a> ";
+        if (d != today) html += "<a href=\"/?day=" + Escaped(d) + "\">" + Escaped(d) + "</a> ";
     html += "</p></section>\n";
     html +=
         "<section><h2>Send a run</h2>\n<form id=\"submit\">"
