@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -143,6 +144,19 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
     }
     if (o->data.empty() == o->database.empty()) {
         *error = "give one of --data DIR and --database URL (see --help)";
+        return false;
+    }
+    // A password on the command line is anyone's to read (ps, the shell's history, a unit
+    // file): libpq takes it from its password file or the environment instead.
+    const size_t scheme = o->database.find("://");
+    const size_t at = o->database.find('@');
+    const size_t slash = o->database.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    const bool inAddress = scheme != std::string::npos && at != std::string::npos && at < slash &&
+                           o->database.find(':', scheme + 3) < at;
+    std::string lower = o->database;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (inAddress || lower.find("password=") != std::string::npos) {
+        *error = "--database takes no password: put it in ~/.pgpass or PGPASSWORD";
         return false;
     }
     if (o->command == "remove" && o->remove.empty()) {

@@ -2,6 +2,7 @@
 // game, one entry a session, the days' boards, what it refuses, its limits, and a kill -9.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <fstream>
@@ -203,4 +204,39 @@ TEST(Scoreboard, HostileRequestsCostOnlyARefusal)
     EXPECT_GE(Http(port, "BREW", "/").status, 400);
     EXPECT_EQ(Http(port, "GET", "/api/boards/all").status, 200);
     EXPECT_EQ(server.Errors(), "");
+}
+
+// The command line: what it refuses (one line, status 2), a password among it, and its help.
+TEST(Scoreboard, CommandLineRefusesWhatItCannotRunAndHelps)
+{
+    const std::string folder = Scratch("command-line");
+    const struct
+    {
+        std::string args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"--database postgresql://scores:secret@127.0.0.1/board", 2, "takes no password"},
+        {"--database 'postgresql://127.0.0.1/board?password=secret'", 2, "takes no password"},
+        {"--data " + folder + " --database postgresql://127.0.0.1/board", 2, "give one of"},
+        {"", 2, "give one of"},
+        {"--data " + folder + " --verifiers 0", 2, "--verifiers takes a whole number"},
+        {"--data " + folder + " --frobnicate", 2, "unknown option --frobnicate"},
+        {"remove --data " + folder, 2, "remove takes the numbers"},
+        {"remove 7 --data " + folder, 1, "there is no run 7"},
+        {"--help", 0, "--submissions-per-minute N"},
+    };
+    for (const auto& c : cases) {
+        const std::string command = std::string(LANEPOP_SCORES) + " " + c.args + " 2>&1";
+        std::FILE* p = popen(command.c_str(), "r");
+        std::string said;
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, p)) > 0;) said.append(chunk, n);
+        const int status = pclose(p);
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args << ": " << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.args << ": " << said;
+        EXPECT_EQ(said.find("secret"), std::string::npos) << c.args;
+        const int lines = Count(said, "\n");
+        EXPECT_TRUE(c.status == 0 || lines == 1) << c.args << ": " << said;
+    }
 }
