@@ -6,10 +6,13 @@ set -euo pipefail
 # What building and running the game needs.
 packages=(g++ make cmake pkg-config libsdl2-dev libpng-dev libpixman-1-dev libsamplerate0-dev
           libx11-dev)
-# Groups asked for by name add what else a job needs.
+# Groups asked for by name add what else a job needs. The scoreboard's server: its HTTP, JSON
+# and database libraries (and, for its tests, PostgreSQL itself).
+server=(libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev)
 x_server=(xvfb xdotool x11-utils)
 fuzz=(clang libclang-rt-dev)
-package=(dpkg-dev debhelper)
+# The Debian package builds the scoreboard's package beside the game's.
+package=(dpkg-dev debhelper "${server[@]}")
 # The Windows build: MinGW-w64 with zlib, Meson and Ninja for the libraries of third_party/,
 # GoogleTest's sources, Wine to run what it builds, NSIS and zip to pack it.
 windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev meson ninja-build googletest wine wine64
@@ -18,8 +21,6 @@ windows=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev meson ninja-build googlet
 # sources, zip; its tests drive Debian's Chromium and Firefox with puppeteer-core from npm, and
 # WebKitGTK's MiniBrowser through its WebDriver server.
 web=(emscripten nodejs meson ninja-build googletest zip)
-# The scoreboard's server: its HTTP, JSON and database libraries; PostgreSQL for its tests.
-server=(libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev)
 for group in "$@"; do
     case "$group" in
         # The tests, and what they run: an X server and Mesa's software GL (which the end-to-end
@@ -30,7 +31,7 @@ for group in "$@"; do
                          desktop-file-utils shared-mime-info libglib2.0-bin "${server[@]}"
                          postgresql) ;;
         # The benchmarks, and the whole-process and key-to-screen measurements under Xvfb.
-        # The scoreboard's load: wrk, curl and SQLite's shell.
+        # The scoreboard's load: wrk, curl, SQLite's shell and bc.
         bench) packages+=(libbenchmark-dev libxtst-dev libxdamage-dev "${x_server[@]}" "${server[@]}"
                           wrk curl sqlite3 bc) ;;
         fuzz) packages+=("${fuzz[@]}") ;;
