@@ -24,12 +24,12 @@ web=(emscripten nodejs meson ninja-build googletest zip)
 for group in "$@"; do
     case "$group" in
         # The tests, and what they run: an X server and Mesa's software GL (which the end-to-end
-        # run forces the GPU path onto), a PulseAudio server to play to, the fuzz build, and
-        # Debian's packaging tools and checkers.
+        # run forces the GPU path onto), a PulseAudio server to play to, the fuzz build,
+        # Debian's packaging tools and checkers, and for the scoreboard's, PostgreSQL and curl.
         test) packages+=(libgtest-dev libgmock-dev "${x_server[@]}" libgl1-mesa-dri pulseaudio
                          pulseaudio-utils "${fuzz[@]}" "${package[@]}" lintian devscripts appstream
                          desktop-file-utils shared-mime-info libglib2.0-bin "${server[@]}"
-                         postgresql) ;;
+                         postgresql curl) ;;
         # The benchmarks, and the whole-process and key-to-screen measurements under Xvfb.
         # The scoreboard's load: wrk, curl, SQLite's shell and bc.
         bench) packages+=(libbenchmark-dev libxtst-dev libxdamage-dev "${x_server[@]}" "${server[@]}"
