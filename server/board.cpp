@@ -241,7 +241,10 @@ Response Board::RunFile(int64_t id, bool picture)
         busy.headers.push_back({"Retry-After", "5"});
         return busy;
     }
-    const Verdict still = verifier_.Still(recording);
+    // Made by the game whose rules verified it: after a change of the rules, an older one.
+    std::string version, game;
+    if (store_.Version(id, &version) && olderGames_.count(version)) game = olderGames_.at(version);
+    const Verdict still = verifier_.Still(recording, game);
     verifier_.Leave();
     if (still.kind != Verdict::kDone || still.out.empty())
         return Refusal(500, "the run's picture cannot be made");
@@ -269,7 +272,7 @@ Handlers Board::Serve()
             if (RunPath(r.path, ".lanepop", &id)) return RunFile(id, false);
             if (RunPath(r.path, ".png", &id)) return RunFile(id, true);
             if (r.path == "/") return Home(r);
-            return Page(r.path);
+            return Page(r);
         } catch (const StoreError& e) {
             std::fprintf(stderr, "lanepop-scores: %s\n", e.what());
             Response down = Refusal(503, "the board cannot be read just now; try again soon");

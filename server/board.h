@@ -35,8 +35,17 @@ bool ReadGamePage(const std::string& folder, GamePage* page, std::string* error)
 class Board
 {
   public:
-    Board(Store& store, Verifier& verifier, GamePage page, int submissionsPerMinute)
-        : store_(store), verifier_(verifier), page_(std::move(page)), rate_(submissionsPerMinute)
+    // `olderGames` and `olderPages`: after a change of the rules, the older games and pages, by
+    // the rules' version, for the runs they verified.
+    Board(Store& store, Verifier& verifier, GamePage page, int submissionsPerMinute,
+          std::map<std::string, std::string> olderGames = {},
+          std::map<std::string, GamePage> olderPages = {})
+        : store_(store),
+          verifier_(verifier),
+          page_(std::move(page)),
+          rate_(submissionsPerMinute),
+          olderGames_(std::move(olderGames)),
+          olderPages_(std::move(olderPages))
     {
     }
     Handlers Serve();
@@ -47,7 +56,7 @@ class Board
     Response RunFile(int64_t id, bool picture);
     // The pages: the boards (today's, or the day asked for, and all time's), and their files.
     Response Home(const Request& r);
-    Response Page(const std::string& path);
+    Response Page(const Request& r);
     // Whether `address` may submit now; if not, how many seconds until it may.
     bool Allowed(const std::string& address, int* retryAfter);
 
@@ -62,6 +71,8 @@ class Board
         int64_t at;
     };
     std::map<std::string, Bucket> buckets_;
+    std::map<std::string, std::string> olderGames_;
+    std::map<std::string, GamePage> olderPages_;
 };
 
 }  // namespace scores

@@ -104,7 +104,14 @@ int main(int argc, char** argv)
     scores::GamePage page;
     if (!options.page.empty() && !scores::ReadGamePage(options.page, &page, &error))
         return Fail(error);
-    scores::Board board(*store, verifier, std::move(page), options.submissionsPerMinute);
+    std::map<std::string, scores::GamePage> olderPages;
+    for (const auto& [version, folder] : options.olderPages)
+        if (!scores::ReadGamePage(folder, &olderPages[version], &error)) return Fail(error);
+    for (const auto& [version, game] : options.olderGames)
+        if (access(game.c_str(), X_OK) != 0)
+            return Fail("cannot run the game of rules " + version + ", " + game);
+    scores::Board board(*store, verifier, std::move(page), options.submissionsPerMinute,
+                        options.olderGames, std::move(olderPages));
 
     // SIGTERM and SIGINT end it cleanly, waited for here.
     sigset_t stop;

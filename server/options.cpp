@@ -28,6 +28,9 @@ const char* const kHelp =
     "  --lanepop PROGRAM       the game that verifies (default: the lanepop beside this program,\n"
     "                          then /usr/games/lanepop)\n"
     "  --page DIR              the game's page served at /play (its index.html and code)\n"
+    "  --older-game VERSION=PROGRAM, --older-page VERSION=DIR\n"
+    "                          after a change of the rules, the older game and its page, for\n"
+    "                          the runs of those rules: their pictures and their Watch\n"
     "\n"
     "Limits:\n"
     "  --verifiers N           verifications at once (default: one a core)\n"
@@ -136,6 +139,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
                 return false;
             }
             *t.value = args[++i];
+        }
+        for (const auto& [name, into] : {std::pair{"--older-game", &o->olderGames},
+                                         std::pair{"--older-page", &o->olderPages}}) {
+            if (arg != name) continue;
+            known = true;
+            const std::string value = i + 1 < args.size() ? args[++i] : "";
+            const size_t equals = value.find('=');
+            if (equals == 0 || equals == std::string::npos || equals + 1 == value.size()) {
+                *error = arg + " takes VERSION=" + (into == &o->olderGames ? "PROGRAM" : "DIR");
+                return false;
+            }
+            (*into)[value.substr(0, equals)] = value.substr(equals + 1);
         }
         if (!known) {
             *error = "unknown option " + arg + " (see --help)";

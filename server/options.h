@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct Options
     std::string database;  // postgresql://…, instead of SQLite
     std::string lanepop;   // the game that verifies; found beside this program when not given
     std::string page;      // the game's page for /play, a folder; none when empty
+    // After a change of the rules, the older games and their pages, by the rules' version, for
+    // the runs they verified.
+    std::map<std::string, std::string> olderGames, olderPages;
 
     int verifiers = 0;  // verifications at once; 0: one a core
     int queue = -1;     // verifications waiting beyond those; -1: four for each verifier

@@ -243,19 +243,32 @@ bool ReadGamePage(const std::string& folder, GamePage* page, std::string* error)
     return true;
 }
 
-Response Board::Page(const std::string& path)
+Response Board::Page(const Request& request)
 {
+    const std::string& path = request.path;
     if (path == "/board.css") return Asset("text/css; charset=utf-8", kStyle);
     if (path == "/board.js") return Asset("text/javascript; charset=utf-8", kScript);
     if (!page_.there) return Refusal(404, "no such page");
+    // A run of older rules is watched in the page of its own game, whose code has a name of
+    // its own.
+    const GamePage* page = &page_;
+    const auto asked = request.query.find("run");
+    std::string version;
+    if (path == "/play" && asked != request.query.end() && !asked->second.empty() &&
+        asked->second.size() <= 18 &&
+        asked->second.find_first_not_of("0123456789") == std::string::npos &&
+        store_.Version(std::stoll(asked->second), &version) && olderPages_.count(version))
+        page = &olderPages_.at(version);
+    for (const auto& [rules, older] : olderPages_)
+        if (path == "/" + older.wasmName) page = &older;
     Response r;
     if (path == "/play") {
         r.type = "text/html; charset=utf-8";
-        r.body = page_.html;
-        r.headers.push_back({"Content-Security-Policy", page_.policy});
-    } else if (path == "/" + page_.wasmName) {
+        r.body = page->html;
+        r.headers.push_back({"Content-Security-Policy", page->policy});
+    } else if (path == "/" + page->wasmName) {
         r.type = "application/wasm";
-        r.body = page_.wasm;
+        r.body = page->wasm;
         // Named by its contents: the same name is the same bytes for good.
         r.headers.push_back({"Cache-Control", "public, max-age=31536000, immutable"});
     } else if (path == "/icon.png") {

@@ -150,6 +150,11 @@ class PostgresStore : public Store
         return Column(id, "SELECT recording FROM runs WHERE id = $1", bytes);
     }
 
+    bool Version(int64_t id, std::string* version) override
+    {
+        return Column(id, "SELECT version FROM runs WHERE id = $1", version);
+    }
+
     bool Picture(int64_t id, std::string* png) override
     {
         return Column(id, "SELECT picture FROM runs WHERE id = $1 AND picture IS NOT NULL", png);

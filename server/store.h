@@ -60,6 +60,8 @@ class Store
     // The days that have a board, the latest first.
     virtual std::vector<std::string> Days(int limit) = 0;
     virtual bool Recording(int64_t id, std::string* bytes) = 0;
+    // The version of the rules it was verified by.
+    virtual bool Version(int64_t id, std::string* version) = 0;
     // Its last frame, as kept once made.
     virtual bool Picture(int64_t id, std::string* png) = 0;
     virtual void KeepPicture(int64_t id, const std::string& png) = 0;

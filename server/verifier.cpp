@@ -58,15 +58,15 @@ void Verifier::Leave()
 
 Verdict Verifier::Verify(const std::string& recording)
 {
-    return Run(recording, false);
+    return Run(recording, false, limits_.lanepop);
 }
 
-Verdict Verifier::Still(const std::string& recording)
+Verdict Verifier::Still(const std::string& recording, const std::string& game)
 {
-    return Run(recording, true);
+    return Run(recording, true, game.empty() ? limits_.lanepop : game);
 }
 
-Verdict Verifier::Run(const std::string& recording, bool still)
+Verdict Verifier::Run(const std::string& recording, bool still, const std::string& game)
 {
     {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -99,7 +99,7 @@ Verdict Verifier::Run(const std::string& recording, bool still)
         folder = name.data();
         picture = folder + "/still.png";
     }
-    std::vector<std::string> args = {limits_.lanepop};
+    std::vector<std::string> args = {game};
     if (still)
         args.insert(args.end(), {"--still", "-", "end", picture});
     else
@@ -210,7 +210,7 @@ Verdict Verifier::Run(const std::string& recording, bool still)
         verdict.kind = Verdict::kRefused;
         verdict.message = complaint.substr(0, complaint.find('\n'));
     } else if (exited && code == 127) {
-        verdict.message = "cannot run " + limits_.lanepop;
+        verdict.message = "cannot run " + game;
     } else {
         verdict.kind = Verdict::kLimits;
         verdict.out.clear();

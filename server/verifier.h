@@ -39,10 +39,11 @@ class Verifier
     void Leave();
     // Each needs a place (Enter), and waits for its turn.
     Verdict Verify(const std::string& recording);
-    Verdict Still(const std::string& recording);  // `out` is the PNG of its last frame
+    // `out` is the PNG of its last frame, made by `game` (the verifier's own when empty).
+    Verdict Still(const std::string& recording, const std::string& game = "");
 
   private:
-    Verdict Run(const std::string& recording, bool still);
+    Verdict Run(const std::string& recording, bool still, const std::string& game);
 
     VerifierLimits limits_;
     std::mutex mutex_;
