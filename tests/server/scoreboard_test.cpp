@@ -2,6 +2,7 @@
 // game, one entry a session, the days' boards, what it refuses, its limits, and a kill -9.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -239,4 +240,54 @@ TEST(Scoreboard, CommandLineRefusesWhatItCannotRunAndHelps)
         const int lines = Count(said, "\n");
         EXPECT_TRUE(c.status == 0 || lines == 1) << c.args << ": " << said;
     }
+}
+
+// After a change of the rules the game refuses the runs of the older ones: the board keeps
+// them, and makes their pictures with the older game and shows them in its page where it is
+// given them. The newer game here is a stand-in that refuses as the real one would.
+TEST(Scoreboard, AfterARulesChangeOlderRunsKeepTheirGame)
+{
+    const std::string folder = Scratch("upgrade");
+    {
+        BoardServer before(folder, {});
+        ASSERT_TRUE(before.Up());
+        ASSERT_EQ(Http(before.Port(), "POST", "/api/runs?name=Old", Scripted()).status, 201);
+    }
+    const std::string newer = folder + "/newer.sh";
+    std::ofstream(newer)
+        << "#!/bin/sh\n"
+           "echo 'lanepop: - was recorded by Lanepop 1.0.0; this is Lanepop 2.0.0' >&2\n"
+           "exit 1\n";
+    chmod(newer.c_str(), 0700);
+    // Two pages, the one of the newer game and the older one, each with code of its own.
+    for (const char* which : {"current", "older"}) {
+        const std::string page = folder + "/" + which;
+        mkdir(page.c_str(), 0700);
+        std::ofstream(page + "/index.html") << "<!DOCTYPE html><title>" << which << "</title>";
+        std::ofstream(page + "/policy.txt") << "default-src 'none'\n";
+        std::ofstream(page + "/icon.png") << "png";
+        std::ofstream(page + (which[0] == 'c' ? "/lanepop-00000000000000aa.wasm"
+                                              : "/lanepop-00000000000000bb.wasm"))
+            << which;
+    }
+    {
+        BoardServer after(folder, {"--lanepop", newer});
+        ASSERT_TRUE(after.Up());
+        EXPECT_EQ(Http(after.Port(), "GET", "/runs/1.png").status, 500);
+        EXPECT_TRUE(Http(after.Port(), "GET", "/runs/1.lanepop").body == Scripted());
+        EXPECT_EQ(Count(Http(after.Port(), "GET", "/api/boards/all").body, "\"id\":"), 1);
+        EXPECT_EQ(Http(after.Port(), "POST", "/api/runs?name=Again", Scripted()).status, 400);
+    }
+    BoardServer kept(
+        folder, {"--lanepop", newer, "--older-game", std::string("1.0.0=") + LANEPOP_GAME, "--page",
+                 folder + "/current", "--older-page", "1.0.0=" + folder + "/older"});
+    ASSERT_TRUE(kept.Up());
+    Answer picture = Http(kept.Port(), "GET", "/runs/1.png");
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.body.substr(1, 3), "PNG");
+    EXPECT_NE(Http(kept.Port(), "GET", "/play?run=1&from=1").body.find("older"), std::string::npos);
+    EXPECT_NE(Http(kept.Port(), "GET", "/play").body.find("current"), std::string::npos);
+    EXPECT_NE(Http(kept.Port(), "GET", "/play?run=7").body.find("current"), std::string::npos);
+    EXPECT_EQ(Http(kept.Port(), "GET", "/lanepop-00000000000000bb.wasm").body, "older");
+    EXPECT_EQ(Http(kept.Port(), "GET", "/lanepop-00000000000000aa.wasm").body, "current");
 }
