@@ -46,17 +46,6 @@ bool ReadUntil(int fd, std::string* into, int seconds, const std::function<bool(
     return true;
 }
 
-std::string ReadAll(const std::string& path)
-{
-    std::string bytes;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    char chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-    std::fclose(f);
-    return bytes;
-}
-
 }  // namespace
 
 Answer Http(int port, const std::string& method, const std::string& target, const std::string& body,
@@ -152,12 +141,7 @@ void BoardServer::Kill(int signal)
 
 std::string BoardServer::Errors() const
 {
-    std::string text;
-    const int fd = open(errors_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return text;
-    ReadUntil(fd, &text, 5, [] { return false; });
-    close(fd);
-    return text;
+    return FileBytes(errors_);
 }
 
 std::string Scratch(const std::string& name)
@@ -190,8 +174,8 @@ std::string RecordSession(int32_t day, int saveAt, std::string* early)
                 saved = true;
             }
         });
-    if (early) *early = ReadAll(earlyPath);
-    return ReadAll(path);
+    if (early) *early = FileBytes(earlyPath);
+    return FileBytes(path);
 }
 
 std::string ShortSession(int32_t clock)
@@ -208,7 +192,7 @@ std::string ShortSession(int32_t clock)
                 seam::ScriptPress(seam::Clock(), kKeySpace);
             if (n == 220 || n == 230) seam::ScriptPress(seam::Clock(), kKeyEscape);
         });
-    return ReadAll(path);
+    return FileBytes(path);
 }
 
 int32_t Today(int days)
@@ -222,18 +206,6 @@ int32_t Today(int days)
 std::string DayText(int32_t day)
 {
     return recording::DayText(day);
-}
-
-std::string Field(const std::string& json, const std::string& key)
-{
-    const size_t at = json.find("\"" + key + "\":");
-    if (at == std::string::npos) return "";
-    size_t from = at + key.size() + 3;
-    while (from < json.size() && json[from] == ' ') ++from;
-    const size_t to = json.find_first_of(",}", from);
-    std::string value = json.substr(from, to - from);
-    if (!value.empty() && value[0] == '"') value = value.substr(1, value.size() - 2);
-    return value;
 }
 
 int Count(const std::string& text, const std::string& what)

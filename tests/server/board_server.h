@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "session.h"  // Field, FileBytes
+
 struct Answer
 {
     int status = 0;                              // 0: no answer (the connection closed first)
@@ -51,8 +53,6 @@ std::string ShortSession(int32_t clock);
 // Today (UTC) moved by `days`, as YYYYMMDD and as YYYY-MM-DD.
 int32_t Today(int days);
 std::string DayText(int32_t day);
-// The value of `key` in a line of JSON, its quotes taken off.
-std::string Field(const std::string& json, const std::string& key);
 // How many times `what` stands in `text`.
 int Count(const std::string& text, const std::string& what);
 // The scripted session of two games, recorded once in this run.

@@ -15,8 +15,6 @@
 #include "board_server.h"
 #include "format.h"
 
-#include <iterator>
-
 namespace {
 
 Answer Submit(int port, const std::string& name, const std::string& recording)
@@ -178,10 +176,8 @@ TEST(Scoreboard, HostileRequestsCostOnlyARefusal)
     ASSERT_TRUE(server.Up());
     const int port = server.Port();
     std::vector<std::string> bodies;
-    for (const char* seed : {"seed-real-session.lanepop", "seed-short-session.lanepop"}) {
-        std::ifstream in(std::string(LANEPOP_CORPUS) + "/" + seed, std::ios::binary);
-        bodies.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    for (const char* seed : {"seed-real-session.lanepop", "seed-short-session.lanepop"})
+        bodies.push_back(FileBytes(std::string(LANEPOP_CORPUS) + "/" + seed));
     const std::string& good = Scripted();
     for (size_t cut = 1; cut < good.size(); cut += good.size() / 16)
         bodies.push_back(good.substr(0, cut));

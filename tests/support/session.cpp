@@ -146,3 +146,26 @@ int FrameAt(int32_t moment)
     while (i + 1 < static_cast<int>(f.size()) && f[i + 1].moment <= moment) ++i;
     return i;
 }
+
+std::string Field(const std::string& json, const std::string& key)
+{
+    const size_t at = json.find("\"" + key + "\":");
+    if (at == std::string::npos) return "";
+    size_t from = at + key.size() + 3;
+    while (from < json.size() && json[from] == ' ') ++from;
+    const size_t to = json.find_first_of(",}", from);
+    std::string value = json.substr(from, to - from);
+    if (!value.empty() && value[0] == '"') value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::string bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
+}

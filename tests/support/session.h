@@ -46,6 +46,10 @@ struct Verified
     std::string out;
 };
 Verified Verify(const std::string& path);
+// The value of `key` in a line of JSON such as --verify's, its quotes taken off ("" without it).
+std::string Field(const std::string& json, const std::string& key);
+// The bytes of the file at `path`, none where it cannot be read.
+std::string FileBytes(const std::string& path);
 
 // Two games: the first played for a while, with a pause and a focus loss in it, then left to
 // the Scuttlers until it is lost; the second abandoned with Escape; then Escape on the title.

@@ -44,29 +44,6 @@ std::string GamesAtPace(const std::vector<PaceFrame>& frames, int best)
     return "\"games\": [" + games + "], \"best\": " + std::to_string(best) + "}\n";
 }
 
-// The value of `key` in --verify's line, its quotes taken off.
-std::string Field(const std::string& json, const std::string& key)
-{
-    const size_t at = json.find("\"" + key + "\": ");
-    if (at == std::string::npos) return "";
-    const size_t from = at + key.size() + 4;
-    const size_t to = json.find_first_of(",}", from);
-    std::string value = json.substr(from, to - from);
-    if (!value.empty() && value[0] == '"') value = value.substr(1, value.size() - 2);
-    return value;
-}
-
-std::string FileBytes(const std::string& path)
-{
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    std::string bytes;
-    if (!f) return bytes;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-    std::fclose(f);
-    return bytes;
-}
-
 }  // namespace
 
 TEST(Verify, ScoresEachGameAsTheGameItselfEndedIt)
